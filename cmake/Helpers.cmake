@@ -1,0 +1,36 @@
+# add_logic_test(name SOURCES... LIBS...): a GoogleTest binary registered with CTest.
+function(add_logic_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS "logic;${T_LABELS}")
+endfunction()
+
+# add_window_test(name SOURCES... LIBS...): a Qt Test binary run offscreen.
+function(add_window_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS "window;${T_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# A library that holds logic: it must not reach Qt Widgets. Linking fails if it does.
+function(forbid_widgets target)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  if(libs)
+    foreach(lib IN LISTS libs)
+      if(lib MATCHES "Widgets")
+        message(FATAL_ERROR "${target} holds logic and must not link ${lib}")
+      endif()
+    endforeach()
+  endif()
+endfunction()

@@ -1,0 +1,166 @@
+#include "store/condition_sql.h"
+
+#include <algorithm>
+
+#include "store/sqlite.h"
+
+namespace store::detail {
+
+namespace {
+
+// Mirrors kNumberTolerance; spelled out because it is part of the query text.
+constexpr const char* kTolerance = "1e-7";
+
+const FieldDef* findField(const std::vector<FieldDef>& fields, const std::string& name) {
+    auto it = std::find_if(fields.begin(), fields.end(),
+                           [&](const FieldDef& f) { return f.name == name; });
+    return it == fields.end() ? nullptr : &*it;
+}
+
+std::string plainOperator(Compare op) {
+    switch (op) {
+        case Compare::Equal:
+            return "=";
+        case Compare::NotEqual:
+            return "<>";
+        case Compare::Less:
+            return "<";
+        case Compare::LessOrEqual:
+            return "<=";
+        case Compare::Greater:
+            return ">";
+        case Compare::GreaterOrEqual:
+            return ">=";
+    }
+    return "=";
+}
+
+// Numbers within the tolerance are equal, so the orderings move their bound
+// by it: 3.00000001 is neither less nor greater than 3.
+std::string numberComparison(const std::string& a, Compare op, const std::string& b) {
+    const std::string t = kTolerance;
+    switch (op) {
+        case Compare::Equal:
+            return "abs(" + a + " - " + b + ") <= " + t;
+        case Compare::NotEqual:
+            return "abs(" + a + " - " + b + ") > " + t;
+        case Compare::Less:
+            return a + " < " + b + " - " + t;
+        case Compare::LessOrEqual:
+            return a + " <= " + b + " + " + t;
+        case Compare::Greater:
+            return a + " > " + b + " + " + t;
+        case Compare::GreaterOrEqual:
+            return a + " >= " + b + " - " + t;
+    }
+    return "0";
+}
+
+std::string isNumber(const std::string& column) {
+    return "typeof(" + column + ") IN ('integer','real')";
+}
+
+std::string isOfType(const std::string& column, const char* type) {
+    return "typeof(" + column + ") = '" + type + "'";
+}
+
+bool orderable(Compare op) { return op != Compare::Equal && op != Compare::NotEqual; }
+
+class Compiler {
+public:
+    explicit Compiler(const std::vector<FieldDef>& fields) : m_fields(fields) {}
+
+    std::string compile(const Condition& condition) {
+        const auto& node = condition.node();
+        switch (node.type) {
+            case ConditionType::FieldValue:
+                return fieldValue(node);
+            case ConditionType::FieldField:
+                return fieldField(node);
+            case ConditionType::RecordNumber:
+                return recordNumber(node);
+            case ConditionType::And:
+            case ConditionType::Or: {
+                const char* joiner = node.type == ConditionType::And ? " AND " : " OR ";
+                std::string sql = "(";
+                for (std::size_t i = 0; i < node.children.size(); ++i) {
+                    if (i) sql += joiner;
+                    sql += compile(node.children[i]);
+                }
+                return sql + ")";
+            }
+            case ConditionType::Not:
+                return "(NOT " + compile(node.children.front()) + ")";
+        }
+        return "0";
+    }
+
+    std::vector<Value> takeParams() { return std::move(m_params); }
+
+private:
+    std::string param(Value value) {
+        m_params.push_back(std::move(value));
+        return "?";
+    }
+
+    std::string fieldValue(const Condition::Node& node) {
+        const FieldDef* field = findField(m_fields, node.left);
+        const auto kind = node.value.kind();
+        if (!field || !kind) return "0";
+        const std::string column = quoteIdentifier(field->name);
+        switch (*kind) {
+            case FieldKind::Number:
+                return "(" + isNumber(column) + " AND " +
+                       numberComparison(column, node.op, param(node.value)) + ")";
+            case FieldKind::Text:
+                return "(" + isOfType(column, "text") + " AND " + column + " " +
+                       plainOperator(node.op) + " " + param(node.value) + ")";
+            case FieldKind::Bytes:
+                if (orderable(node.op)) return "0";
+                return "(" + isOfType(column, "blob") + " AND " + column + " " +
+                       plainOperator(node.op) + " " + param(node.value) + ")";
+        }
+        return "0";
+    }
+
+    std::string fieldField(const Condition::Node& node) {
+        const FieldDef* left = findField(m_fields, node.left);
+        const FieldDef* right = findField(m_fields, node.right);
+        if (!left || !right) return "0";
+        const std::string a = quoteIdentifier(left->name);
+        const std::string b = quoteIdentifier(right->name);
+        std::string sql = "((" + isNumber(a) + " AND " + isNumber(b) + " AND " +
+                          numberComparison(a, node.op, b) + ") OR (" + isOfType(a, "text") +
+                          " AND " + isOfType(b, "text") + " AND " + a + " " +
+                          plainOperator(node.op) + " " + b + ")";
+        if (!orderable(node.op)) {
+            sql += " OR (" + isOfType(a, "blob") + " AND " + isOfType(b, "blob") + " AND " + a +
+                   " " + plainOperator(node.op) + " " + b + ")";
+        }
+        return sql + ")";
+    }
+
+    // Record numbers are positions in rowid order, not rowids: removed
+    // records leave gaps in the rowids, never in the numbers.
+    std::string recordNumber(const Condition::Node& node) {
+        return "(rowid IN (SELECT rid FROM (SELECT rowid AS rid, row_number() OVER "
+               "(ORDER BY rowid) AS recno FROM records) WHERE recno " +
+               plainOperator(node.op) + " " + param(Value(static_cast<double>(node.number))) +
+               "))";
+    }
+
+    const std::vector<FieldDef>& m_fields;
+    std::vector<Value> m_params;
+};
+
+}  // namespace
+
+CompiledCondition compileCondition(const Condition& condition, const std::vector<FieldDef>& fields) {
+    Compiler compiler(fields);
+    CompiledCondition compiled;
+    compiled.sql = compiler.compile(condition);
+    compiled.params = compiler.takeParams();
+    return compiled;
+}
+
+}  // namespace store::detail

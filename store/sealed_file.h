@@ -1,0 +1,81 @@
+// Sealed table files and atomic file replacement, private to the store.
+//
+// A sealed file is: magic "EXSEAL01", the Argon2id work factors (two
+// little-endian uint32: operations, memory in KiB), a 16-byte salt, a 24-byte
+// nonce, then the SQLite image encrypted and authenticated with
+// XChaCha20-Poly1305; the header is authenticated data, so changing any byte
+// of the file makes it unreadable rather than silently different.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace store::detail {
+
+using ByteVector = std::vector<std::uint8_t>;
+
+struct SealParams {
+    std::uint32_t opsLimit = 0;
+    std::uint32_t memKiB = 0;
+    std::array<std::uint8_t, 16> salt{};
+
+    bool operator==(const SealParams&) const = default;
+};
+
+// What encrypts one sealed file: its parameters and the key derived from the
+// password under them. The key is wiped on destruction.
+struct SealKey {
+    SealParams params;
+    std::array<std::uint8_t, 32> key{};
+    ~SealKey();
+};
+
+// Fresh parameters with a random salt.
+SealParams newSealParams();
+// Derives the key; nullopt when the library refuses (out of memory).
+std::optional<SealKey> deriveSealKey(std::string_view password, const SealParams& params);
+
+// True when `head` (the file's first bytes) starts like a sealed file.
+bool looksSealed(const ByteVector& head);
+// The parameters stored in a sealed file's header; nullopt when too short or
+// not sealed, or when the work factors are outside what we ever write.
+std::optional<SealParams> readSealParams(const ByteVector& file);
+
+ByteVector seal(const ByteVector& plain, const SealKey& key);
+// The plain image; nullopt when the key does not fit or the file was changed.
+std::optional<ByteVector> unseal(const ByteVector& file, const SealKey& key);
+
+std::optional<ByteVector> readWholeFile(const std::filesystem::path& path);
+// At most the first `count` bytes of the file.
+std::optional<ByteVector> readFileHead(const std::filesystem::path& path, std::size_t count);
+
+// A file name beside `target` for building its replacement.
+std::filesystem::path temporarySibling(const std::filesystem::path& target);
+// Writes `bytes` to a temporary sibling, flushes it to disk and renames it
+// over `target`, then flushes the directory. The old file stays whole if
+// anything fails.
+bool writeFileAtomically(const std::filesystem::path& target, const ByteVector& bytes);
+// Flushes a finished file to disk and renames it over `target`.
+bool replaceWithFlushed(const std::filesystem::path& finished, const std::filesystem::path& target);
+
+// Identity and version of a file as seen by stat(); used to notice that
+// another process rewrote or replaced it.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = -1;
+    std::int64_t modifiedNs = 0;
+    bool exists = false;
+
+    bool sameFile(const FileStamp& other) const {
+        return exists && other.exists && device == other.device && inode == other.inode;
+    }
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp stampOf(const std::filesystem::path& path);
+
+}  // namespace store::detail

@@ -1,0 +1,642 @@
+#include "store/table.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "store/record_store.h"
+
+namespace store {
+
+using detail::quoteIdentifier;
+using detail::Statement;
+
+namespace {
+constexpr std::size_t kStatementCacheLimit = 64;
+constexpr std::string_view kRecordsTable = "records";
+}  // namespace
+
+Table::Table(RecordStore& store, std::string name, std::filesystem::path path)
+    : m_store(store), m_name(std::move(name)), m_path(std::move(path)) {}
+
+Table::~Table() {
+    sodium_memzero(m_password.data(), m_password.size());
+    m_statements.clear();
+    if (m_inTransaction && m_db) detail::exec(m_db.get(), "ROLLBACK");
+}
+
+std::unique_ptr<Table> Table::open(RecordStore& store, std::string name, std::filesystem::path path,
+                                   std::shared_ptr<const detail::SealKey> key) {
+    std::unique_ptr<Table> table(new Table(store, std::move(name), std::move(path)));
+    table->m_key = std::move(key);
+    table->m_stamp = detail::stampOf(table->m_path);
+    if (!table->m_stamp.exists) return nullptr;
+    if (table->m_key) {
+        auto file = detail::readWholeFile(table->m_path);
+        if (!file) return nullptr;
+        auto image = detail::unseal(*file, *table->m_key);
+        if (!image || !table->attachSealed(*image)) return nullptr;
+        sodium_memzero(image->data(), image->size());
+    } else if (!table->attachPlain()) {
+        return nullptr;
+    }
+    if (!table->loadSchema() || !table->loadRowids()) return nullptr;
+    table->goFirst();
+    return table;
+}
+
+std::unique_ptr<Table> Table::openWithPassword(RecordStore& store, std::string name,
+                                               std::filesystem::path path,
+                                               std::string_view password) {
+    auto file = detail::readWholeFile(path);
+    if (!file) return nullptr;
+    auto params = detail::readSealParams(*file);
+    if (!params) return nullptr;
+    auto key = store.keyFor(password, *params);
+    if (!key) return nullptr;
+    auto table = open(store, std::move(name), std::move(path), std::move(key));
+    if (table) table->m_password = password;
+    return table;
+}
+
+bool Table::attachPlain() {
+    // A sealed file is not an SQLite database; say no before SQLite guesses.
+    auto head = detail::readFileHead(m_path, 16);
+    if (!head || detail::looksSealed(*head)) return false;
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(m_path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    m_db.reset(raw);
+    if (rc != SQLITE_OK) return false;
+    detail::configureConnection(m_db.get(), RecordStore::busyTimeoutMs);
+    Statement version(m_db.get(), "PRAGMA data_version");
+    if (!version.next()) return false;
+    m_dataVersion = version.int64At(0);
+    return true;
+}
+
+bool Table::attachSealed(const detail::ByteVector& image) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    m_db.reset(raw);
+    if (rc != SQLITE_OK || image.empty()) return false;
+    auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+    if (!buffer) return false;
+    std::memcpy(buffer, image.data(), image.size());
+    if (sqlite3_deserialize(m_db.get(), "main", buffer, image.size(), image.size(),
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
+        SQLITE_OK)
+        return false;
+    detail::configureConnection(m_db.get(), RecordStore::busyTimeoutMs);
+    return true;
+}
+
+bool Table::loadSchema() {
+    m_statements.clear();
+    m_fields.clear();
+    Statement info(m_db.get(), "SELECT name, type FROM pragma_table_info('records')");
+    if (!info.valid()) return false;
+    while (info.next()) {
+        FieldDef field;
+        const auto* name = sqlite3_column_text(info.get(), 0);
+        const auto* type = sqlite3_column_text(info.get(), 1);
+        field.name = name ? reinterpret_cast<const char*>(name) : "";
+        field.kind = detail::kindOfDeclaredType(type ? reinterpret_cast<const char*>(type) : "");
+        m_fields.push_back(std::move(field));
+    }
+    if (sqlite3_errcode(m_db.get()) != SQLITE_OK && sqlite3_errcode(m_db.get()) != SQLITE_DONE &&
+        sqlite3_errcode(m_db.get()) != SQLITE_ROW)
+        return false;
+    return !m_fields.empty();
+}
+
+bool Table::loadRowids() {
+    std::vector<std::int64_t> rowids;
+    Statement select(m_db.get(), "SELECT rowid FROM records ORDER BY rowid");
+    if (!select.valid()) return false;
+    int rc;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) rowids.push_back(select.int64At(0));
+    if (rc != SQLITE_DONE) return false;
+    m_rowids = std::move(rowids);
+    forgetRow();
+    return true;
+}
+
+// Re-reads everything after another process changed the file. The position
+// keeps its record if that record still exists.
+bool Table::reload() {
+    if (!loadSchema() || !loadRowids()) return false;
+    if (m_where == Where::On && !std::binary_search(m_rowids.begin(), m_rowids.end(), m_rowid))
+        m_lost = true;
+    return true;
+}
+
+void Table::refresh() {
+    if (m_inTransaction || !m_db) return;
+    const auto stamp = detail::stampOf(m_path);
+    if (m_key) {
+        if (!stamp.exists || stamp == m_stamp) return;
+        auto file = detail::readWholeFile(m_path);
+        if (!file) return;
+        auto params = detail::readSealParams(*file);
+        auto key = params && !(*params == m_key->params) ? m_store.keyFor(m_password, *params) : m_key;
+        if (!key) return;
+        auto image = detail::unseal(*file, *key);
+        // A sealed file we cannot read any more keeps serving what we had.
+        if (!image) return;
+        detail::DbHandle previous = std::move(m_db);
+        if (!attachSealed(*image)) {
+            m_db = std::move(previous);
+            return;
+        }
+        sodium_memzero(image->data(), image->size());
+        m_key = std::move(key);
+        m_stamp = stamp;
+        reload();
+        return;
+    }
+    if (stamp.exists && !stamp.sameFile(m_stamp)) {
+        // Replaced by a new file: reconnect to it. Ids in the new file are not
+        // the ids we knew, so the position cannot be carried over.
+        detail::DbHandle previous = std::move(m_db);
+        m_statements.clear();
+        if (!attachPlain()) {
+            m_db = std::move(previous);
+            return;
+        }
+        m_stamp = stamp;
+        m_marks.clear();
+        if (m_where == Where::On) m_where = Where::After;
+        reload();
+        return;
+    }
+    Statement& version = statement("PRAGMA data_version");
+    if (!version.next()) return;
+    const std::int64_t current = version.int64At(0);
+    version.reset();
+    if (current != m_dataVersion) {
+        m_dataVersion = current;
+        reload();
+    }
+}
+
+int Table::fieldIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+Statement& Table::statement(const std::string& sql) {
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end()) {
+        it->second.reset();
+        return it->second;
+    }
+    if (m_statements.size() >= kStatementCacheLimit) m_statements.clear();
+    return m_statements.emplace(sql, Statement(m_db.get(), sql)).first->second;
+}
+
+bool Table::bindCondition(Statement& stmt, const detail::CompiledCondition& compiled,
+                          int firstIndex) {
+    if (!stmt.valid()) return false;
+    for (std::size_t i = 0; i < compiled.params.size(); ++i)
+        stmt.bind(firstIndex + static_cast<int>(i), compiled.params[i]);
+    return true;
+}
+
+std::string Table::columnList() const {
+    std::string list;
+    for (const auto& field : m_fields) {
+        if (!list.empty()) list += ", ";
+        list += quoteIdentifier(field.name);
+    }
+    return list;
+}
+
+// Ids come from above both the highest id present and the highest id ever
+// removed (kept in user_version), so a removed record's id is never reused.
+std::string Table::insertSql() const {
+    std::string sql = "INSERT INTO records(rowid, " + columnList() +
+                      ") VALUES ((SELECT max(ifnull((SELECT max(rowid) FROM records), 0), "
+                      "(SELECT user_version FROM pragma_user_version)) + 1)";
+    for (std::size_t i = 0; i < m_fields.size(); ++i) sql += ", ?";
+    return sql + ")";
+}
+
+// ---- Positioning ----
+
+std::size_t Table::successorIndex() const {
+    return static_cast<std::size_t>(std::lower_bound(m_rowids.begin(), m_rowids.end(), m_rowid) -
+                                    m_rowids.begin());
+}
+
+void Table::placeAtIndex(std::int64_t index) {
+    forgetRow();
+    m_lost = false;
+    if (index < 0) {
+        m_where = Where::Before;
+    } else if (index >= static_cast<std::int64_t>(m_rowids.size())) {
+        m_where = Where::After;
+    } else {
+        m_where = Where::On;
+        m_rowid = m_rowids[static_cast<std::size_t>(index)];
+    }
+}
+
+std::int64_t Table::recordCount() {
+    refresh();
+    return static_cast<std::int64_t>(m_rowids.size());
+}
+
+std::int64_t Table::countWhere(const std::optional<Condition>& condition) {
+    refresh();
+    if (!condition) return static_cast<std::int64_t>(m_rowids.size());
+    const auto compiled = detail::compileCondition(*condition, m_fields);
+    Statement& count = statement("SELECT count(*) FROM records WHERE " + compiled.sql);
+    if (!bindCondition(count, compiled, 1) || !count.next()) return 0;
+    const auto result = count.int64At(0);
+    count.reset();
+    return result;
+}
+
+void Table::goFirst() {
+    refresh();
+    placeAtIndex(m_rowids.empty() ? static_cast<std::int64_t>(m_rowids.size()) : 0);
+}
+
+void Table::goLast() {
+    refresh();
+    placeAtIndex(static_cast<std::int64_t>(m_rowids.size()) - (m_rowids.empty() ? 0 : 1));
+}
+
+void Table::skip(std::int64_t count) {
+    refresh();
+    const auto size = static_cast<std::int64_t>(m_rowids.size());
+    std::int64_t index;
+    switch (m_where) {
+        case Where::Before:
+            index = -1 + count;
+            break;
+        case Where::After:
+            index = size + count;
+            break;
+        case Where::On:
+        default:
+            index = static_cast<std::int64_t>(successorIndex());
+            // A lost record sits between its neighbours: one step forward
+            // lands on the record that followed it, one back on the one before.
+            if (m_lost) {
+                if (count == 0) return;
+                index += count > 0 ? count - 1 : count;
+            } else {
+                index += count;
+            }
+            break;
+    }
+    placeAtIndex(std::clamp<std::int64_t>(index, -1, size));
+}
+
+bool Table::goTo(std::int64_t number) {
+    refresh();
+    const auto size = static_cast<std::int64_t>(m_rowids.size());
+    placeAtIndex(std::clamp<std::int64_t>(number - 1, -1, size));
+    return number >= 1 && number <= size;
+}
+
+std::int64_t Table::recordNumber() {
+    refresh();
+    switch (m_where) {
+        case Where::Before:
+            return 0;
+        case Where::After:
+            return static_cast<std::int64_t>(m_rowids.size()) + 1;
+        case Where::On:
+        default:
+            return static_cast<std::int64_t>(successorIndex()) + 1;
+    }
+}
+
+bool Table::atBeginning() {
+    refresh();
+    return m_where == Where::Before || m_rowids.empty();
+}
+
+bool Table::atEnd() {
+    refresh();
+    return m_where == Where::After || m_rowids.empty() ||
+           (m_where == Where::On && successorIndex() >= m_rowids.size());
+}
+
+bool Table::findNext(const Condition& condition) {
+    refresh();
+    std::int64_t fromRowid;
+    switch (m_where) {
+        case Where::Before:
+            fromRowid = std::numeric_limits<std::int64_t>::min();
+            break;
+        case Where::After:
+            return false;
+        case Where::On:
+        default:
+            fromRowid = m_rowid;  // a lost record's successor is the next id above it
+            break;
+    }
+    const auto compiled = detail::compileCondition(condition, m_fields);
+    Statement& find = statement("SELECT rowid FROM records WHERE rowid >= ? AND " + compiled.sql +
+                                " ORDER BY rowid LIMIT 1");
+    find.bindInt64(1, fromRowid);
+    std::optional<std::int64_t> found;
+    if (bindCondition(find, compiled, 2) && find.next()) found = find.int64At(0);
+    find.reset();
+    if (!found) {
+        placeAtIndex(static_cast<std::int64_t>(m_rowids.size()));
+        return false;
+    }
+    auto it = std::lower_bound(m_rowids.begin(), m_rowids.end(), *found);
+    if (it == m_rowids.end() || *it != *found) {
+        // Appeared after our last refresh; take the file's view.
+        loadRowids();
+        it = std::lower_bound(m_rowids.begin(), m_rowids.end(), *found);
+    }
+    placeAtIndex(it - m_rowids.begin());
+    return true;
+}
+
+// ---- Reading ----
+
+const std::vector<Value>* Table::currentRow() {
+    if (m_where != Where::On || m_lost) return nullptr;
+    if (m_row) return &*m_row;
+    Statement& select = statement("SELECT " + columnList() + " FROM records WHERE rowid = ?");
+    select.bindInt64(1, m_rowid);
+    if (!select.next()) {
+        // Removed between our refresh and this read.
+        select.reset();
+        m_lost = true;
+        return nullptr;
+    }
+    std::vector<Value> row;
+    row.reserve(m_fields.size());
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        row.push_back(select.valueAt(static_cast<int>(i), m_fields[i].kind));
+    select.reset();
+    m_row = std::move(row);
+    return &*m_row;
+}
+
+Value Table::readField(std::string_view field) {
+    refresh();
+    const int index = fieldIndex(field);
+    if (index < 0) return {};
+    const auto* row = currentRow();
+    if (!row) return Value::emptyOf(m_fields[static_cast<std::size_t>(index)].kind);
+    return (*row)[static_cast<std::size_t>(index)];
+}
+
+// ---- Writing ----
+
+bool Table::beginWrite(bool& ownsTransaction) {
+    ownsTransaction = false;
+    if (m_inTransaction) return true;
+    if (!detail::exec(m_db.get(), "BEGIN IMMEDIATE")) return false;
+    if (m_store.inTransaction()) {
+        m_inTransaction = true;
+    } else {
+        ownsTransaction = true;
+    }
+    return true;
+}
+
+bool Table::endWrite(bool ownsTransaction, bool success) {
+    if (!ownsTransaction) return success;
+    if (success && detail::exec(m_db.get(), "COMMIT") && (!m_key || flushSealed())) {
+        if (!m_key) {
+            // Our own commit does not count as another process's change.
+            Statement& version = statement("PRAGMA data_version");
+            if (version.next()) m_dataVersion = version.int64At(0);
+            version.reset();
+            m_stamp = detail::stampOf(m_path);
+        }
+        return true;
+    }
+    if (sqlite3_get_autocommit(m_db.get()) == 0) detail::exec(m_db.get(), "ROLLBACK");
+    loadRowids();
+    return false;
+}
+
+bool Table::flushSealed() {
+    sqlite3_int64 size = 0;
+    unsigned char* image = sqlite3_serialize(m_db.get(), "main", &size, 0);
+    if (!image) return false;
+    detail::ByteVector plain(image, image + size);
+    sodium_memzero(image, static_cast<std::size_t>(size));
+    sqlite3_free(image);
+    const bool written = detail::writeFileAtomically(m_path, detail::seal(plain, *m_key));
+    sodium_memzero(plain.data(), plain.size());
+    if (written) m_stamp = detail::stampOf(m_path);
+    return written;
+}
+
+bool Table::commitTransaction() {
+    if (!m_inTransaction) return true;
+    m_inTransaction = false;
+    if (!detail::exec(m_db.get(), "COMMIT")) {
+        detail::exec(m_db.get(), "ROLLBACK");
+        loadRowids();
+        return false;
+    }
+    if (m_key) return flushSealed();
+    Statement& version = statement("PRAGMA data_version");
+    if (version.next()) m_dataVersion = version.int64At(0);
+    version.reset();
+    m_stamp = detail::stampOf(m_path);
+    return true;
+}
+
+void Table::rollbackTransaction() {
+    if (!m_inTransaction) return;
+    m_inTransaction = false;
+    detail::exec(m_db.get(), "ROLLBACK");
+    reload();
+}
+
+bool Table::writeFields(bool allRecords,
+                        const std::vector<std::pair<std::string, Value>>& assignments) {
+    refresh();
+    if (assignments.empty()) return true;
+    std::string sql = "UPDATE records SET ";
+    for (std::size_t i = 0; i < assignments.size(); ++i) {
+        const int index = fieldIndex(assignments[i].first);
+        if (index < 0 || assignments[i].second.kind() != m_fields[static_cast<std::size_t>(index)].kind)
+            return false;
+        if (i) sql += ", ";
+        sql += quoteIdentifier(assignments[i].first) + " = ?";
+    }
+    if (!allRecords) {
+        if (m_where != Where::On || m_lost) return false;
+        sql += " WHERE rowid = ?";
+    }
+    bool owns = false;
+    if (!beginWrite(owns)) return false;
+    Statement& update = statement(sql);
+    for (std::size_t i = 0; i < assignments.size(); ++i)
+        update.bind(static_cast<int>(i) + 1, assignments[i].second);
+    if (!allRecords) update.bindInt64(static_cast<int>(assignments.size()) + 1, m_rowid);
+    bool ok = update.run();
+    if (ok && !allRecords && sqlite3_changes(m_db.get()) != 1) {
+        m_lost = true;
+        ok = false;
+    }
+    update.reset();
+    forgetRow();
+    return endWrite(owns, ok);
+}
+
+bool Table::appendRecord(const std::vector<Value>& values) {
+    refresh();
+    if (values.size() > m_fields.size()) return false;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i].kind() != m_fields[i].kind) return false;
+    bool owns = false;
+    if (!beginWrite(owns)) return false;
+    Statement& insert = statement(insertSql());
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        insert.bind(static_cast<int>(i) + 1,
+                    i < values.size() ? values[i] : Value::emptyOf(m_fields[i].kind));
+    const bool ok = insert.run();
+    insert.reset();
+    if (ok) {
+        const auto id = sqlite3_last_insert_rowid(m_db.get());
+        if (id > maxRowid()) {
+            m_rowids.push_back(id);
+        } else {
+            loadRowids();
+        }
+    }
+    return endWrite(owns, ok);
+}
+
+void Table::markDeleted(const std::optional<Condition>& condition) {
+    refresh();
+    if (!condition) {
+        if (m_where == Where::On && !m_lost) m_marks.insert(m_rowid);
+        return;
+    }
+    const auto compiled = detail::compileCondition(*condition, m_fields);
+    Statement& select = statement("SELECT rowid FROM records WHERE " + compiled.sql);
+    if (!bindCondition(select, compiled, 1)) return;
+    while (select.next()) m_marks.insert(select.int64At(0));
+    select.reset();
+}
+
+bool Table::noteRemovedIds(std::int64_t highestRemoved) {
+    // PRAGMA takes no parameters; the value is a number we computed, not data.
+    const std::string sql = "PRAGMA user_version = " + std::to_string(highestRemoved);
+    Statement& current = statement("SELECT user_version FROM pragma_user_version");
+    const std::int64_t stored = current.next() ? current.int64At(0) : 0;
+    current.reset();
+    if (stored >= highestRemoved) return true;
+    return detail::exec(m_db.get(), sql.c_str());
+}
+
+bool Table::purge() {
+    refresh();
+    if (m_marks.empty()) return true;
+    bool owns = false;
+    if (!beginWrite(owns)) return false;
+    bool ok = true;
+    Statement& remove = statement("DELETE FROM records WHERE rowid = ?");
+    for (auto id : m_marks) {
+        remove.bindInt64(1, id);
+        if (!remove.run()) {
+            ok = false;
+            break;
+        }
+        remove.reset();
+    }
+    remove.reset();
+    ok = ok && noteRemovedIds(*m_marks.rbegin());
+    if (!endWrite(owns, ok)) return false;
+    std::erase_if(m_rowids, [&](std::int64_t id) { return m_marks.count(id) != 0; });
+    // A purged current record hands the position to the record after it.
+    m_marks.clear();
+    forgetRow();
+    if (m_where == Where::On && !m_lost &&
+        !std::binary_search(m_rowids.begin(), m_rowids.end(), m_rowid))
+        placeAtIndex(static_cast<std::int64_t>(successorIndex()));
+    return true;
+}
+
+// ---- Copies ----
+
+bool Table::copyRowsInto(Statement& insert, const std::vector<FieldDef>& targetFields,
+                         const std::optional<Condition>& condition, const std::string* orderBy,
+                         std::optional<std::int64_t> upToRowid) {
+    refresh();
+    // Target field i takes source column sourceColumn[i], or stays empty.
+    std::vector<int> sourceColumn;
+    std::string select = "SELECT ";
+    int selected = 0;
+    for (const auto& field : targetFields) {
+        const int index = fieldIndex(field.name);
+        if (index < 0) {
+            sourceColumn.push_back(-1);
+            continue;
+        }
+        if (selected) select += ", ";
+        select += quoteIdentifier(field.name);
+        sourceColumn.push_back(selected++);
+    }
+    if (!selected) select += "NULL";
+    select += " FROM records WHERE 1";
+    std::optional<detail::CompiledCondition> compiled;
+    if (condition) {
+        compiled = detail::compileCondition(*condition, m_fields);
+        select += " AND " + compiled->sql;
+    }
+    if (upToRowid) select += " AND rowid <= " + std::to_string(*upToRowid);
+    select += " ORDER BY ";
+    if (orderBy) {
+        if (fieldIndex(*orderBy) < 0) return false;
+        select += quoteIdentifier(*orderBy) + ", ";
+    }
+    select += "rowid";
+
+    // Not cached: a copy runs once and must not hold a cached reader open.
+    Statement rows(m_db.get(), select);
+    if (compiled && !bindCondition(rows, *compiled, 1)) return false;
+    if (!rows.valid()) return false;
+    int rc;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        for (std::size_t i = 0; i < targetFields.size(); ++i) {
+            if (sourceColumn[i] < 0) {
+                insert.bind(static_cast<int>(i) + 1, Value::emptyOf(targetFields[i].kind));
+            } else {
+                insert.bindColumnAs(static_cast<int>(i) + 1, rows.get(), sourceColumn[i],
+                                    targetFields[i].kind);
+            }
+        }
+        if (!insert.run()) return false;
+        insert.reset();
+    }
+    return rc == SQLITE_DONE;
+}
+
+bool Table::appendFrom(Table& source, const std::optional<Condition>& condition) {
+    refresh();
+    bool owns = false;
+    if (!beginWrite(owns)) return false;
+    Statement& insert = statement(insertSql());
+    // Appending a table to itself must stop at the records it had.
+    const std::optional<std::int64_t> limit =
+        &source == this ? std::optional<std::int64_t>(maxRowid()) : std::nullopt;
+    const bool ok = source.copyRowsInto(insert, m_fields, condition, nullptr, limit);
+    insert.reset();
+    const bool committed = endWrite(owns, ok);
+    loadRowids();
+    return committed;
+}
+
+}  // namespace store

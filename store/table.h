@@ -1,0 +1,135 @@
+// One open table of a RecordStore, private to the store.
+//
+// Records are rows of "records" in rowid order. Rowids are stable ids: they
+// are never renumbered and never reused (the file's user_version remembers
+// the highest id ever removed), so a position held as a rowid can always
+// tell whether its record still exists after another process changed the
+// file. Record numbers are positions in the cached, sorted list of rowids.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/condition_sql.h"
+#include "store/sealed_file.h"
+#include "store/sqlite.h"
+#include "store/value.h"
+
+namespace store {
+
+class RecordStore;
+
+class Table {
+public:
+    // Opens `path` as a plain table (no key) or a sealed one. nullptr when the
+    // file is missing, not a table, damaged, or the key does not fit.
+    static std::unique_ptr<Table> open(RecordStore& store, std::string name,
+                                       std::filesystem::path path,
+                                       std::shared_ptr<const detail::SealKey> key);
+    // Like open(), for a sealed file whose key must first be derived from
+    // `password` and the salt in the file.
+    static std::unique_ptr<Table> openWithPassword(RecordStore& store, std::string name,
+                                                   std::filesystem::path path,
+                                                   std::string_view password);
+    ~Table();
+
+    const std::string& name() const { return m_name; }
+    const std::filesystem::path& path() const { return m_path; }
+    const std::vector<FieldDef>& fields() const { return m_fields; }
+    const std::shared_ptr<const detail::SealKey>& sealKey() const { return m_key; }
+
+    std::int64_t recordCount();
+    std::int64_t countWhere(const std::optional<Condition>& condition);
+    void goFirst();
+    void goLast();
+    void skip(std::int64_t count);
+    bool goTo(std::int64_t number);
+    std::int64_t recordNumber();
+    bool atBeginning();
+    bool atEnd();
+    bool findNext(const Condition& condition);
+
+    Value readField(std::string_view field);
+    bool writeFields(bool allRecords, const std::vector<std::pair<std::string, Value>>& values);
+    bool appendRecord(const std::vector<Value>& values);
+    void markDeleted(const std::optional<Condition>& condition);
+    bool purge();
+
+    // Streams the records that satisfy `condition`, in stored order or by
+    // `orderBy` (stable), into `insert`, a statement whose parameters are
+    // `targetFields`; source fields are matched by name.
+    bool copyRowsInto(detail::Statement& insert, const std::vector<FieldDef>& targetFields,
+                      const std::optional<Condition>& condition, const std::string* orderBy,
+                      std::optional<std::int64_t> upToRowid = std::nullopt);
+    // Appends the matching records of `source` (which may be this table).
+    bool appendFrom(Table& source, const std::optional<Condition>& condition);
+
+    // Transactions spanning several operations (see RecordStore::begin).
+    bool inTransaction() const { return m_inTransaction; }
+    bool commitTransaction();
+    void rollbackTransaction();
+
+    // Brings the cached view up to date with the file if another process
+    // changed or replaced it. Called at the start of every operation.
+    void refresh();
+
+private:
+    Table(RecordStore& store, std::string name, std::filesystem::path path);
+    bool attachPlain();
+    bool attachSealed(const detail::ByteVector& image);
+    bool loadSchema();
+    bool loadRowids();
+    bool reload();
+
+    int fieldIndex(std::string_view name) const;
+    detail::Statement& statement(const std::string& sql);
+    bool bindCondition(detail::Statement& statement, const detail::CompiledCondition& compiled,
+                       int firstIndex);
+    std::int64_t maxRowid() const { return m_rowids.empty() ? 0 : m_rowids.back(); }
+    std::string insertSql() const;
+    std::string columnList() const;
+
+    // Position helpers.
+    std::size_t successorIndex() const;  // first index whose rowid >= m_rowid
+    void placeAtIndex(std::int64_t index);  // 0-based; out of range -> before/after
+    const std::vector<Value>* currentRow();
+    void forgetRow() { m_row.reset(); }
+
+    // Write scope: begins an immediate transaction unless one is running.
+    bool beginWrite(bool& ownsTransaction);
+    bool endWrite(bool ownsTransaction, bool success);
+    bool flushSealed();
+    bool noteRemovedIds(std::int64_t highestRemoved);
+
+    RecordStore& m_store;
+    std::string m_name;
+    std::string m_password;  // sealed tables: to re-derive the key if the file is re-keyed
+    std::filesystem::path m_path;
+    std::shared_ptr<const detail::SealKey> m_key;  // null for a plain table
+    detail::DbHandle m_db;
+    detail::FileStamp m_stamp;
+    std::int64_t m_dataVersion = -1;
+
+    std::vector<FieldDef> m_fields;
+    std::vector<std::int64_t> m_rowids;
+    std::set<std::int64_t> m_marks;
+
+    enum class Where { Before, On, After };
+    Where m_where = Where::Before;
+    std::int64_t m_rowid = 0;  // when On
+    bool m_lost = false;       // On, but the record vanished under us
+    std::optional<std::vector<Value>> m_row;
+
+    bool m_inTransaction = false;
+    std::map<std::string, detail::Statement> m_statements;
+};
+
+}  // namespace store
