@@ -1,1 +1,160 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <random>
+
+#include "store/record_store.h"
+#include "store/test_support.h"
+
+namespace store {
+namespace {
+
+using testing::makeBank;
+using testing::TempDir;
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void runSql(const std::filesystem::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+struct BadFile {
+    const char* name;
+    // Turns a valid 40-question bank file's bytes into the bad file.
+    std::string (*make)(const std::string& valid);
+};
+
+std::string randomBytes(const std::string& valid) {
+    std::mt19937 random(7);
+    std::string bytes(valid.size(), '\0');
+    for (auto& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+const BadFile kBadFiles[] = {
+    {"RandomBytes", randomBytes},
+    {"ZeroLength", [](const std::string&) { return std::string(); }},
+    {"TruncatedToHalf", [](const std::string& v) { return v.substr(0, v.size() / 2); }},
+    {"TruncatedInsideTheHeader", [](const std::string& v) { return v.substr(0, 60); }},
+    {"HeaderOnlyThenGarbage",
+     [](const std::string& v) { return v.substr(0, 100) + randomBytes(v).substr(100); }},
+    {"SealedFileWithoutPassword",
+     [](const std::string& v) { return "EXSEAL01" + randomBytes(v).substr(8); }},
+};
+
+class BadFileTest : public ::testing::TestWithParam<BadFile> {};
+
+// A bad file either fails to open or, where SQLite can still read part of
+// it, serves what it can; it never crashes and never takes the store down.
+TEST_P(BadFileTest, FailsToOpenOrReadsSafely) {
+    TempDir dir;
+    RecordStore store(dir.path());
+    makeBank(store, "bank", 40);
+    const auto path = store.tablePath("bank");
+    writeFile(path, GetParam().make(readFile(path)));
+
+    if (store.openTable("bank")) {
+        for (store.goFirst(); !store.atEnd(); store.skip()) {
+            store.readField("内容");
+            store.readBytes("图片");
+        }
+        store.writeFields(true, {{"答案", "A"}});
+        store.copyRecords("copy");
+        store.closeAllTables();
+    } else {
+        EXPECT_EQ(store.currentTableName(), "");
+    }
+    // The store stays usable for good tables.
+    makeBank(store, "good", 2);
+    ASSERT_TRUE(store.openTable("good"));
+    EXPECT_EQ(store.recordCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BadFiles, OpenFailsForWhatIsNotATable) {
+    TempDir dir;
+    RecordStore store(dir.path());
+    EXPECT_FALSE(store.openTable("missing"));
+    EXPECT_FALSE(store.openTable(""));
+    writeFile(store.tablePath("random"), randomBytes(std::string(8192, 'x')));
+    EXPECT_FALSE(store.openTable("random"));
+    writeFile(store.tablePath("empty"), "");
+    EXPECT_FALSE(store.openTable("empty"));
+    EXPECT_EQ(std::filesystem::file_size(store.tablePath("empty")), 0u);  // left as found
+    runSql(store.tablePath("other"), "CREATE TABLE something(x)");
+    EXPECT_FALSE(store.openTable("other"));
+    std::filesystem::create_directory(store.tablePath("folder"));
+    EXPECT_FALSE(store.openTable("folder"));
+}
+
+TEST(BadFiles, ValuesOfTheWrongKindReadAsEmptyAndAreNotCopied) {
+    TempDir dir;
+    RecordStore store(dir.path());
+    const auto path = store.tablePath("foreign");
+    // As another SQLite tool might leave it: no constraints, odd values.
+    runSql(path,
+           "CREATE TABLE records(\"类号\" NUMBER, \"内容\" TEXT, \"图片\" BLOB);"
+           "INSERT INTO records VALUES ('three', x'3132', 'not bytes');"
+           "INSERT INTO records VALUES (NULL, NULL, NULL);");
+    ASSERT_TRUE(store.openTable("foreign"));
+    for (int record = 1; record <= 2; ++record) {
+        ASSERT_TRUE(store.goTo(record));
+        EXPECT_EQ(store.readNumber("类号"), 0);
+        EXPECT_EQ(store.readText("内容"), "");
+        EXPECT_TRUE(store.readBytes("图片").empty());
+        EXPECT_EQ(store.readField("类号").kind(), FieldKind::Number);
+    }
+    EXPECT_EQ(store.countWhere(Condition::fieldEquals("内容", "12")), 0);
+
+    ASSERT_TRUE(store.copyRecords("clean"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.tablePath("clean").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(
+                  db, "SELECT typeof(\"类号\"), typeof(\"内容\"), typeof(\"图片\") FROM records",
+                  -1, &stmt, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "integer");
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), "text");
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)), "blob");
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST(BadFiles, PlainTablesAreOrdinarySqliteDatabases) {
+    TempDir dir;
+    RecordStore store(dir.path());
+    makeBank(store, "bank", 3);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.tablePath("bank").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT group_concat(name, ',') FROM pragma_table_info('records')",
+                           -1, &stmt, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                 "编号,内容,答案,正确答案,图片,题型,程度,类号");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+}  // namespace
+}  // namespace store

@@ -64,7 +64,9 @@ std::string isOfType(const std::string& column, const char* type) {
     return "typeof(" + column + ") = '" + type + "'";
 }
 
-bool orderable(Compare op) { return op != Compare::Equal && op != Compare::NotEqual; }
+bool orderable(Compare op) {
+    return op != Compare::Equal && op != Compare::NotEqual;
+}
 
 class Compiler {
 public:
@@ -84,7 +86,8 @@ public:
                 const char* joiner = node.type == ConditionType::And ? " AND " : " OR ";
                 std::string sql = "(";
                 for (std::size_t i = 0; i < node.children.size(); ++i) {
-                    if (i) sql += joiner;
+                    if (i)
+                        sql += joiner;
                     sql += compile(node.children[i]);
                 }
                 return sql + ")";
@@ -106,7 +109,8 @@ private:
     std::string fieldValue(const Condition::Node& node) {
         const FieldDef* field = findField(m_fields, node.left);
         const auto kind = node.value.kind();
-        if (!field || !kind) return "0";
+        if (!field || !kind)
+            return "0";
         const std::string column = quoteIdentifier(field->name);
         switch (*kind) {
             case FieldKind::Number:
@@ -116,7 +120,8 @@ private:
                 return "(" + isOfType(column, "text") + " AND " + column + " " +
                        plainOperator(node.op) + " " + param(node.value) + ")";
             case FieldKind::Bytes:
-                if (orderable(node.op)) return "0";
+                if (orderable(node.op))
+                    return "0";
                 return "(" + isOfType(column, "blob") + " AND " + column + " " +
                        plainOperator(node.op) + " " + param(node.value) + ")";
         }
@@ -126,7 +131,8 @@ private:
     std::string fieldField(const Condition::Node& node) {
         const FieldDef* left = findField(m_fields, node.left);
         const FieldDef* right = findField(m_fields, node.right);
-        if (!left || !right) return "0";
+        if (!left || !right)
+            return "0";
         const std::string a = quoteIdentifier(left->name);
         const std::string b = quoteIdentifier(right->name);
         std::string sql = "((" + isNumber(a) + " AND " + isNumber(b) + " AND " +
@@ -145,8 +151,7 @@ private:
     std::string recordNumber(const Condition::Node& node) {
         return "(rowid IN (SELECT rid FROM (SELECT rowid AS rid, row_number() OVER "
                "(ORDER BY rowid) AS recno FROM records) WHERE recno " +
-               plainOperator(node.op) + " " + param(Value(static_cast<double>(node.number))) +
-               "))";
+               plainOperator(node.op) + " " + param(Value(static_cast<double>(node.number))) + "))";
     }
 
     const std::vector<FieldDef>& m_fields;
@@ -155,7 +160,8 @@ private:
 
 }  // namespace
 
-CompiledCondition compileCondition(const Condition& condition, const std::vector<FieldDef>& fields) {
+CompiledCondition compileCondition(const Condition& condition,
+                                   const std::vector<FieldDef>& fields) {
     Compiler compiler(fields);
     CompiledCondition compiled;
     compiled.sql = compiler.compile(condition);

@@ -19,13 +19,15 @@ RecordStore::RecordStore(std::filesystem::path directory) : m_directory(std::mov
 }
 
 RecordStore::~RecordStore() {
-    if (m_inTransaction) rollback();
+    if (m_inTransaction)
+        rollback();
     closeAllTables();
 }
 
 std::filesystem::path RecordStore::tablePath(std::string_view name) const {
     std::filesystem::path file(std::string(name) + ".db");
-    if (!m_directory.empty() && file.is_relative()) file = m_directory / file;
+    if (!m_directory.empty() && file.is_relative())
+        file = m_directory / file;
     // Absolute, so that a later change of working directory cannot make an
     // open table look at another file.
     std::error_code error;
@@ -34,11 +36,13 @@ std::filesystem::path RecordStore::tablePath(std::string_view name) const {
 }
 
 std::shared_ptr<const detail::SealKey> RecordStore::keyFor(std::string_view password,
-                                                          const detail::SealParams& params) {
+                                                           const detail::SealParams& params) {
     for (const auto& cached : m_keys)
-        if (cached.password == password && cached.key->params == params) return cached.key;
+        if (cached.password == password && cached.key->params == params)
+            return cached.key;
     auto derived = detail::deriveSealKey(password, params);
-    if (!derived) return nullptr;
+    if (!derived)
+        return nullptr;
     auto key = std::make_shared<const detail::SealKey>(std::move(*derived));
     m_keys.push_back({std::string(password), key});
     return key;
@@ -50,7 +54,8 @@ Table* RecordStore::find(std::string_view name) const {
 }
 
 void RecordStore::retire(std::unique_ptr<Table> table) {
-    if (table && table->inTransaction()) m_retired.push_back(std::move(table));
+    if (table && table->inTransaction())
+        m_retired.push_back(std::move(table));
 }
 
 // ---- Creating ----
@@ -72,7 +77,8 @@ bool RecordStore::writeTableFile(std::string_view target, const std::vector<Fiel
                                            SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_NOMUTEX,
                                        nullptr);
         detail::DbHandle db(raw);
-        if (rc != SQLITE_OK) return false;
+        if (rc != SQLITE_OK)
+            return false;
         detail::configureConnection(db.get(), busyTimeoutMs);
         // The file is private until renamed into place; a crash leaves only
         // a stray temporary, so it needs no journal of its own.
@@ -96,14 +102,17 @@ bool RecordStore::writeTableFile(std::string_view target, const std::vector<Fiel
         if (!detail::exec(db.get(), create.c_str()) || !detail::exec(db.get(), "BEGIN"))
             return false;
         Statement insertRow(db.get(), insert);
-        if (!insertRow.valid() || (fill && !fill(insertRow))) return false;
+        if (!insertRow.valid() || (fill && !fill(insertRow)))
+            return false;
         insertRow = Statement();
-        if (!detail::exec(db.get(), "COMMIT")) return false;
+        if (!detail::exec(db.get(), "COMMIT"))
+            return false;
     }
 
     if (key) {
         auto plain = detail::readWholeFile(building);
-        if (!plain) return false;
+        if (!plain)
+            return false;
         const bool written = detail::writeFileAtomically(finalPath, detail::seal(*plain, *key));
         sodium_memzero(plain->data(), plain->size());
         return written;
@@ -121,7 +130,8 @@ bool RecordStore::writeTableFile(std::string_view target, const std::vector<Fiel
                             nullptr) == SQLITE_OK) {
             old.reset(raw);
             sqlite3_busy_timeout(raw, busyTimeoutMs);
-            if (!detail::exec(raw, "BEGIN IMMEDIATE")) old.reset();
+            if (!detail::exec(raw, "BEGIN IMMEDIATE"))
+                old.reset();
         } else {
             sqlite3_close_v2(raw);
         }
@@ -132,20 +142,24 @@ bool RecordStore::writeTableFile(std::string_view target, const std::vector<Fiel
         ::unlink(journal.c_str());
     }
     const bool replaced = detail::replaceWithFlushed(building, finalPath);
-    if (old) detail::exec(old.get(), "ROLLBACK");
+    if (old)
+        detail::exec(old.get(), "ROLLBACK");
     return replaced;
 }
 
 bool RecordStore::createTable(std::string_view name, const std::vector<FieldDef>& fields,
                               std::string_view password) {
-    if (name.empty() || fields.empty()) return false;
+    if (name.empty() || fields.empty())
+        return false;
     std::set<std::string> names;
     for (const auto& field : fields)
-        if (field.name.empty() || !names.insert(field.name).second) return false;
+        if (field.name.empty() || !names.insert(field.name).second)
+            return false;
     std::shared_ptr<const detail::SealKey> key;
     if (!password.empty()) {
         key = keyFor(password, detail::newSealParams());
-        if (!key) return false;
+        if (!key)
+            return false;
     }
     return writeTableFile(name, fields, key, nullptr);
 }
@@ -153,11 +167,14 @@ bool RecordStore::createTable(std::string_view name, const std::vector<FieldDef>
 // ---- Open tables ----
 
 bool RecordStore::openTable(std::string_view name, std::string_view password) {
-    if (name.empty()) return false;
+    if (name.empty())
+        return false;
     const auto path = tablePath(name);
-    auto table = password.empty() ? Table::open(*this, std::string(name), path, nullptr)
-                                  : Table::openWithPassword(*this, std::string(name), path, password);
-    if (!table) return false;
+    auto table = password.empty()
+                     ? Table::open(*this, std::string(name), path, nullptr)
+                     : Table::openWithPassword(*this, std::string(name), path, password);
+    if (!table)
+        return false;
     if (auto it = m_tables.find(name); it != m_tables.end()) {
         retire(std::move(it->second));
         m_tables.erase(it);
@@ -169,30 +186,39 @@ bool RecordStore::openTable(std::string_view name, std::string_view password) {
 
 bool RecordStore::selectTable(std::string_view name) {
     Table* table = find(name);
-    if (!table) return false;
+    if (!table)
+        return false;
     m_current = table;
     return true;
 }
 
-std::string RecordStore::currentTableName() const { return m_current ? m_current->name() : ""; }
+std::string RecordStore::currentTableName() const {
+    return m_current ? m_current->name() : "";
+}
 
-bool RecordStore::isOpen(std::string_view name) const { return find(name) != nullptr; }
+bool RecordStore::isOpen(std::string_view name) const {
+    return find(name) != nullptr;
+}
 
 void RecordStore::closeTable(std::string_view name) {
     auto it = m_tables.find(name);
-    if (it == m_tables.end()) return;
-    if (it->second.get() == m_current) m_current = nullptr;
+    if (it == m_tables.end())
+        return;
+    if (it->second.get() == m_current)
+        m_current = nullptr;
     retire(std::move(it->second));
     m_tables.erase(it);
 }
 
 void RecordStore::closeTable() {
-    if (m_current) closeTable(m_current->name());
+    if (m_current)
+        closeTable(m_current->name());
 }
 
 void RecordStore::closeAllTables() {
     m_current = nullptr;
-    for (auto& [name, table] : m_tables) retire(std::move(table));
+    for (auto& [name, table] : m_tables)
+        retire(std::move(table));
     m_tables.clear();
 }
 
@@ -202,31 +228,44 @@ std::vector<FieldDef> RecordStore::fields() const {
 
 // ---- Records of the current table ----
 
-std::int64_t RecordStore::recordCount() { return m_current ? m_current->recordCount() : 0; }
+std::int64_t RecordStore::recordCount() {
+    return m_current ? m_current->recordCount() : 0;
+}
 
 std::int64_t RecordStore::countWhere(const std::optional<Condition>& condition) {
     return m_current ? m_current->countWhere(condition) : 0;
 }
 
 void RecordStore::goFirst() {
-    if (m_current) m_current->goFirst();
+    if (m_current)
+        m_current->goFirst();
 }
 
 void RecordStore::goLast() {
-    if (m_current) m_current->goLast();
+    if (m_current)
+        m_current->goLast();
 }
 
 void RecordStore::skip(std::int64_t count) {
-    if (m_current) m_current->skip(count);
+    if (m_current)
+        m_current->skip(count);
 }
 
-bool RecordStore::goTo(std::int64_t number) { return m_current && m_current->goTo(number); }
+bool RecordStore::goTo(std::int64_t number) {
+    return m_current && m_current->goTo(number);
+}
 
-std::int64_t RecordStore::recordNumber() { return m_current ? m_current->recordNumber() : 0; }
+std::int64_t RecordStore::recordNumber() {
+    return m_current ? m_current->recordNumber() : 0;
+}
 
-bool RecordStore::atBeginning() { return !m_current || m_current->atBeginning(); }
+bool RecordStore::atBeginning() {
+    return !m_current || m_current->atBeginning();
+}
 
-bool RecordStore::atEnd() { return !m_current || m_current->atEnd(); }
+bool RecordStore::atEnd() {
+    return !m_current || m_current->atEnd();
+}
 
 bool RecordStore::findNext(const Condition& condition) {
     return m_current && m_current->findNext(condition);
@@ -241,11 +280,14 @@ bool RecordStore::writeFields(bool allRecords, const std::vector<Assignment>& as
 }
 
 bool RecordStore::writeRecord(const std::vector<std::optional<Value>>& values) {
-    if (!m_current || values.size() > m_current->fields().size()) return false;
+    if (!m_current || values.size() > m_current->fields().size())
+        return false;
     std::vector<Assignment> assignments;
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (values[i]) assignments.emplace_back(m_current->fields()[i].name, *values[i]);
-    if (assignments.empty()) return m_current->recordNumber() >= 1 && !m_current->atEnd();
+        if (values[i])
+            assignments.emplace_back(m_current->fields()[i].name, *values[i]);
+    if (assignments.empty())
+        return m_current->recordNumber() >= 1 && !m_current->atEnd();
     return m_current->writeFields(false, assignments);
 }
 
@@ -254,16 +296,20 @@ bool RecordStore::appendRecord(const std::vector<Value>& values) {
 }
 
 void RecordStore::markDeleted(const std::optional<Condition>& condition) {
-    if (m_current) m_current->markDeleted(condition);
+    if (m_current)
+        m_current->markDeleted(condition);
 }
 
-bool RecordStore::purge() { return m_current && m_current->purge(); }
+bool RecordStore::purge() {
+    return m_current && m_current->purge();
+}
 
 // ---- Copies ----
 
 bool RecordStore::copyInto(std::string_view target, const std::optional<Condition>& condition,
                            const std::string* orderBy, bool withRecords) {
-    if (!m_current || target.empty()) return false;
+    if (!m_current || target.empty())
+        return false;
     Table& source = *m_current;
     source.refresh();
     const auto fields = source.fields();
@@ -294,26 +340,31 @@ bool RecordStore::sortInto(std::string_view target, std::string_view keyField) {
 
 bool RecordStore::appendFrom(std::string_view source, const std::optional<Condition>& condition,
                              std::string_view sourcePassword) {
-    if (!m_current) return false;
-    if (Table* open = find(source)) return m_current->appendFrom(*open, condition);
+    if (!m_current)
+        return false;
+    if (Table* open = find(source))
+        return m_current->appendFrom(*open, condition);
     const auto path = tablePath(source);
     auto table = sourcePassword.empty()
                      ? Table::open(*this, std::string(source), path, nullptr)
                      : Table::openWithPassword(*this, std::string(source), path, sourcePassword);
-    if (!table) return false;
+    if (!table)
+        return false;
     return m_current->appendFrom(*table, condition);
 }
 
 // ---- Transactions ----
 
 bool RecordStore::begin() {
-    if (m_inTransaction) return false;
+    if (m_inTransaction)
+        return false;
     m_inTransaction = true;
     return true;
 }
 
 bool RecordStore::commit() {
-    if (!m_inTransaction) return false;
+    if (!m_inTransaction)
+        return false;
     m_inTransaction = false;
     bool ok = true;
     auto settle = [&](Table& table) {
@@ -323,17 +374,22 @@ bool RecordStore::commit() {
             table.rollbackTransaction();
         }
     };
-    for (auto& [name, table] : m_tables) settle(*table);
-    for (auto& table : m_retired) settle(*table);
+    for (auto& [name, table] : m_tables)
+        settle(*table);
+    for (auto& table : m_retired)
+        settle(*table);
     m_retired.clear();
     return ok;
 }
 
 void RecordStore::rollback() {
-    if (!m_inTransaction) return;
+    if (!m_inTransaction)
+        return;
     m_inTransaction = false;
-    for (auto& [name, table] : m_tables) table->rollbackTransaction();
-    for (auto& table : m_retired) table->rollbackTransaction();
+    for (auto& [name, table] : m_tables)
+        table->rollbackTransaction();
+    for (auto& table : m_retired)
+        table->rollbackTransaction();
     m_retired.clear();
 }
 

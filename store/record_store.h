@@ -225,12 +225,14 @@ class Transaction {
 public:
     explicit Transaction(RecordStore& store) : m_store(store), m_active(store.begin()) {}
     ~Transaction() {
-        if (m_active) m_store.rollback();
+        if (m_active)
+            m_store.rollback();
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     bool commit() {
-        if (!m_active) return false;
+        if (!m_active)
+            return false;
         m_active = false;
         return m_store.commit();
     }

@@ -85,8 +85,9 @@ TEST_F(RecordStoreTest, CountWhere) {
     ASSERT_TRUE(m_store.openTable("bank"));
     EXPECT_EQ(m_store.countWhere(), m_store.recordCount());
     EXPECT_EQ(m_store.countWhere(Condition::fieldEquals("类号", 1)), 4);
-    EXPECT_EQ(m_store.countWhere(Condition::fieldEquals("类号", 1) || Condition::fieldEquals("类号", 2)),
-              7);
+    EXPECT_EQ(
+        m_store.countWhere(Condition::fieldEquals("类号", 1) || Condition::fieldEquals("类号", 2)),
+        7);
     EXPECT_EQ(m_store.countWhere(!Condition::fieldEquals("类号", 1)), 6);
     EXPECT_EQ(m_store.countWhere(Condition::recordNumber(Compare::GreaterOrEqual, 8)), 3);
 }
@@ -134,7 +135,8 @@ TEST_F(RecordStoreTest, WritesAreAllOrNothingAndChecked) {
 TEST_F(RecordStoreTest, WriteFieldsOnAllRecordsClearsAnswersAtOnce) {
     makeBank(m_store, "bank", 4);
     ASSERT_TRUE(m_store.openTable("bank"));
-    for (m_store.goFirst(); !m_store.atEnd(); m_store.skip()) m_store.writeFields({{"答案", "B"}});
+    for (m_store.goFirst(); !m_store.atEnd(); m_store.skip())
+        m_store.writeFields({{"答案", "B"}});
     m_store.goTo(2);
     ASSERT_TRUE(m_store.writeFields(true, {{"答案", ""}}));
     EXPECT_EQ(m_store.countWhere(Condition::fieldEquals("答案", "")), 4);
@@ -190,7 +192,7 @@ TEST_F(RecordStoreTest, MarkAndPurge) {
     ASSERT_TRUE(m_store.purge());
     EXPECT_EQ(texts(m_store), (Strings{"q1", "q2", "q4", "q5", "q6"}));
 
-    m_store.goTo(4);  // q5
+    m_store.goTo(4);                                         // q5
     m_store.markDeleted(Condition::fieldEquals("类号", 1));  // q1, q4
     ASSERT_TRUE(m_store.purge());
     EXPECT_EQ(m_store.recordNumber(), 2);
@@ -254,7 +256,8 @@ TEST_F(RecordStoreTest, SortIntoIsStableOnEqualKeys) {
     ASSERT_TRUE(m_store.openTable("paper"));
     const int types[] = {1, 0, 1, 0, 1, 0, 0, 1};
     for (int i = 0; i < 8; ++i)
-        ASSERT_TRUE(m_store.appendRecord(question(i + 1, "p" + std::to_string(i + 1), 1, types[i])));
+        ASSERT_TRUE(
+            m_store.appendRecord(question(i + 1, "p" + std::to_string(i + 1), 1, types[i])));
     ASSERT_TRUE(m_store.sortInto("sorted", "题型"));
     ASSERT_TRUE(m_store.openTable("sorted"));
     EXPECT_EQ(texts(m_store), (Strings{"p2", "p4", "p6", "p7", "p1", "p3", "p5", "p8"}));

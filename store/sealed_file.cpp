@@ -28,18 +28,21 @@ constexpr std::uint32_t kMaxMemKiB = 256 * 1024;
 constexpr std::uint32_t kMaxOps = 16;
 
 void putU32(ByteVector& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 std::uint32_t getU32(const std::uint8_t* in) {
     std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
     return value;
 }
 
 bool fsyncPath(const std::filesystem::path& path, bool directory) {
     const int fd = ::open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
@@ -52,7 +55,9 @@ std::filesystem::path directoryOf(const std::filesystem::path& file) {
 
 }  // namespace
 
-SealKey::~SealKey() { sodium_memzero(key.data(), key.size()); }
+SealKey::~SealKey() {
+    sodium_memzero(key.data(), key.size());
+}
 
 SealParams newSealParams() {
     SealParams params;
@@ -75,7 +80,8 @@ std::optional<SealKey> deriveSealKey(std::string_view password, const SealParams
 }
 
 bool looksSealed(const ByteVector& head) {
-    return head.size() >= kMagic.size() && std::memcmp(head.data(), kMagic.data(), kMagic.size()) == 0;
+    return head.size() >= kMagic.size() &&
+           std::memcmp(head.data(), kMagic.data(), kMagic.size()) == 0;
 }
 
 std::optional<SealParams> readSealParams(const ByteVector& file) {
@@ -113,14 +119,14 @@ ByteVector seal(const ByteVector& plain, const SealKey& key) {
 
 std::optional<ByteVector> unseal(const ByteVector& file, const SealKey& key) {
     const auto params = readSealParams(file);
-    if (!params || !(*params == key.params)) return std::nullopt;
+    if (!params || !(*params == key.params))
+        return std::nullopt;
     const std::uint8_t* nonce = file.data() + kHeaderSize - kNonceSize;
     ByteVector plain(file.size() - kHeaderSize);
     unsigned long long length = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &length, nullptr,
-                                                   file.data() + kHeaderSize,
-                                                   file.size() - kHeaderSize, file.data(),
-                                                   kHeaderSize, nonce, key.key.data()) != 0) {
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            plain.data(), &length, nullptr, file.data() + kHeaderSize, file.size() - kHeaderSize,
+            file.data(), kHeaderSize, nonce, key.key.data()) != 0) {
         return std::nullopt;
     }
     plain.resize(length);
@@ -129,15 +135,18 @@ std::optional<ByteVector> unseal(const ByteVector& file, const SealKey& key) {
 
 std::optional<ByteVector> readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     ByteVector bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    if (in.bad())
+        return std::nullopt;
     return bytes;
 }
 
 std::optional<ByteVector> readFileHead(const std::filesystem::path& path, std::size_t count) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     ByteVector bytes(count);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
@@ -151,9 +160,12 @@ std::filesystem::path temporarySibling(const std::filesystem::path& target) {
     return target.parent_path() / name;
 }
 
-bool replaceWithFlushed(const std::filesystem::path& finished, const std::filesystem::path& target) {
-    if (!fsyncPath(finished, false)) return false;
-    if (::rename(finished.c_str(), target.c_str()) != 0) return false;
+bool replaceWithFlushed(const std::filesystem::path& finished,
+                        const std::filesystem::path& target) {
+    if (!fsyncPath(finished, false))
+        return false;
+    if (::rename(finished.c_str(), target.c_str()) != 0)
+        return false;
     // Without this the rename itself may not survive a power cut.
     fsyncPath(directoryOf(target), true);
     return true;
@@ -162,11 +174,13 @@ bool replaceWithFlushed(const std::filesystem::path& finished, const std::filesy
 bool writeFileAtomically(const std::filesystem::path& target, const ByteVector& bytes) {
     const auto temporary = temporarySibling(target);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         done += static_cast<std::size_t>(n);
     }
     const bool written = done == bytes.size() && ::fsync(fd) == 0;
@@ -182,13 +196,14 @@ bool writeFileAtomically(const std::filesystem::path& target, const ByteVector& 
 FileStamp stampOf(const std::filesystem::path& path) {
     struct stat info {};
     FileStamp stamp;
-    if (::stat(path.c_str(), &info) != 0) return stamp;
+    if (::stat(path.c_str(), &info) != 0)
+        return stamp;
     stamp.exists = true;
     stamp.device = info.st_dev;
     stamp.inode = info.st_ino;
     stamp.size = info.st_size;
-    stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
-                       info.st_mtim.tv_nsec;
+    stamp.modifiedNs =
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     return stamp;
 }
 

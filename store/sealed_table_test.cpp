@@ -1,1 +1,94 @@
 #include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "store/record_store.h"
+#include "store/test_support.h"
+
+namespace store {
+namespace {
+
+using testing::TempDir;
+
+constexpr std::string_view kPassword = tables::kAccessPassword;
+
+class SealedTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_store.createTable("reg", tables::userLayout(), kPassword));
+        ASSERT_TRUE(m_store.openTable("reg", kPassword));
+        ASSERT_TRUE(m_store.appendRecord({"admin", "kzqvx", "2", "有效"}));
+        m_store.closeAllTables();
+    }
+
+    std::vector<char> fileBytes() {
+        std::ifstream in(m_store.tablePath("reg"), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void writeBytes(const std::vector<char>& bytes) {
+        std::ofstream out(m_store.tablePath("reg"), std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    TempDir m_dir;
+    RecordStore m_store{m_dir.path()};
+};
+
+TEST_F(SealedTableTest, OpensOnlyWithItsPasswordAndHidesItsContent) {
+    EXPECT_FALSE(m_store.openTable("reg"));
+    EXPECT_FALSE(m_store.openTable("reg", "wrong"));
+    EXPECT_FALSE(m_store.openTable("reg", "pzk_murelt"));
+    const auto bytes = fileBytes();
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.find("kzqvx"), std::string::npos);
+    EXPECT_EQ(text.find("SQLite format"), std::string::npos);
+
+    RecordStore fresh(m_dir.path());  // no cached key
+    ASSERT_TRUE(fresh.openTable("reg", kPassword));
+    EXPECT_EQ(fresh.readText("密码"), "kzqvx");
+}
+
+TEST_F(SealedTableTest, WritesPersistSealedAndAreSeenByOthers) {
+    RecordStore other(m_dir.path());
+    ASSERT_TRUE(other.openTable("reg", kPassword));
+    ASSERT_TRUE(m_store.openTable("reg", kPassword));
+    ASSERT_TRUE(m_store.writeFields({{"密码", "new-secret"}}));
+    EXPECT_EQ(other.readText("密码"), "new-secret");
+    m_store.closeAllTables();
+
+    RecordStore fresh(m_dir.path());
+    ASSERT_TRUE(fresh.openTable("reg", kPassword));
+    EXPECT_EQ(fresh.readText("密码"), "new-secret");
+    // Copies of a sealed table are sealed too.
+    ASSERT_TRUE(fresh.copyRecords("reg_copy"));
+    EXPECT_FALSE(fresh.openTable("reg_copy"));
+    ASSERT_TRUE(fresh.openTable("reg_copy", kPassword));
+    EXPECT_EQ(fresh.recordCount(), 1);
+}
+
+TEST_F(SealedTableTest, AnyChangedByteMakesTheFileUnreadable) {
+    const auto original = fileBytes();
+    for (std::size_t at : {std::size_t{3}, std::size_t{10}, std::size_t{20}, std::size_t{45},
+                           original.size() / 2, original.size() - 1}) {
+        auto tampered = original;
+        tampered[at] = static_cast<char>(tampered[at] ^ 0x01);
+        writeBytes(tampered);
+        RecordStore fresh(m_dir.path());
+        EXPECT_FALSE(fresh.openTable("reg", kPassword)) << "byte " << at;
+    }
+    auto truncated = original;
+    truncated.resize(original.size() - 5);
+    writeBytes(truncated);
+    EXPECT_FALSE(m_store.openTable("reg", kPassword));
+    writeBytes(original);
+    EXPECT_TRUE(m_store.openTable("reg", kPassword));
+}
+
+TEST_F(SealedTableTest, APlainTableIsNotTakenForASealedOne) {
+    ASSERT_TRUE(m_store.createTable("plain", tables::userLayout()));
+    EXPECT_FALSE(m_store.openTable("plain", kPassword));
+    EXPECT_TRUE(m_store.openTable("plain"));
+}
+
+}  // namespace
+}  // namespace store

@@ -1,1 +1,192 @@
+// Several stores, and several processes, on the same table files.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "store/record_store.h"
+#include "store/test_support.h"
+
+namespace store {
+namespace {
+
+using testing::makeBank;
+using testing::question;
+using testing::TempDir;
+using testing::texts;
+using Strings = std::vector<std::string>;
+
+// Runs `body` in a child process; returns its pid. The child never returns.
+template <typename Body>
+pid_t spawn(Body body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int code = body();
+        ::_exit(code);
+    }
+    return pid;
+}
+
+int exitCodeOf(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string integrityOf(const std::filesystem::path& path) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+TEST(SharingTest, TwoProcessesAppendingAtOnceLoseNothing) {
+    TempDir dir;
+    RecordStore store(dir.path());
+    makeBank(store, "bank", 10);
+    constexpr int kEach = 150;
+    auto appendMany = [&](const std::string& who) {
+        RecordStore mine(dir.path());
+        if (!mine.openTable("bank"))
+            return 1;
+        for (int i = 0; i < kEach; ++i) {
+            if (!mine.appendRecord(question(i, who + std::to_string(i), 1)))
+                return 2;
+            mine.goLast();
+            if (mine.readText("内容").empty())
+                return 3;
+        }
+        return 0;
+    };
+    const pid_t child = spawn([&] { return appendMany("child"); });
+    EXPECT_EQ(appendMany("parent"), 0);
+    EXPECT_EQ(exitCodeOf(child), 0);
+
+    ASSERT_TRUE(store.openTable("bank"));
+    EXPECT_EQ(store.recordCount(), 10 + 2 * kEach);
+    EXPECT_EQ(store.countWhere(Condition::fieldEquals("内容", "child149")), 1);
+    EXPECT_EQ(integrityOf(store.tablePath("bank")), "ok");
+}
+
+TEST(SharingTest, AWriterKilledInsideATransactionLeavesTheTableWhole) {
+    TempDir dir;
+    RecordStore store(dir.path());
+    makeBank(store, "bank", 50);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = spawn([&] {
+        RecordStore mine(dir.path());
+        if (!mine.openTable("bank"))
+            return 1;
+        mine.begin();
+        for (int i = 0; i < 400; ++i)
+            mine.appendRecord(question(i, "half-done", 1, 1, Bytes(2000, 9)));
+        mine.goTo(1);
+        mine.markDeleted(Condition::fieldEquals("类号", 1));
+        mine.purge();
+        mine.writeFields(true, {{"答案", "X"}});
+        const char byte = 1;
+        (void)::write(ready[1], &byte, 1);
+        ::pause();  // killed here, before any commit
+        return 0;
+    });
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::kill(child, SIGKILL);
+    exitCodeOf(child);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    // The first opener finds the dead writer's journal and rolls it back.
+    ASSERT_TRUE(store.openTable("bank"));
+    EXPECT_EQ(store.recordCount(), 50);
+    EXPECT_EQ(store.countWhere(Condition::fieldEquals("答案", "X")), 0);
+    EXPECT_EQ(integrityOf(store.tablePath("bank")), "ok");
+}
+
+TEST(SharingTest, AWriterKilledAtRandomMomentsNeverCorruptsTheTable) {
+    TempDir dir;
+    RecordStore store(dir.path());
+    makeBank(store, "bank", 20);
+    for (int round = 0; round < 5; ++round) {
+        const pid_t child = spawn([&] {
+            RecordStore mine(dir.path());
+            if (!mine.openTable("bank"))
+                return 1;
+            for (int i = 0;; ++i) {
+                Transaction transaction(mine);
+                for (int j = 0; j < 20; ++j)
+                    mine.appendRecord(question(i, "batch", 2, 1, Bytes(5000, 1)));
+                mine.markDeleted(Condition::fieldEquals("内容", "batch"));
+                mine.purge();
+                transaction.commit();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + 17 * round));
+        ::kill(child, SIGKILL);
+        exitCodeOf(child);
+        RecordStore fresh(dir.path());
+        ASSERT_TRUE(fresh.openTable("bank"));
+        // Each batch is purged in the transaction that added it.
+        EXPECT_EQ(fresh.recordCount(), 20) << "round " << round;
+        EXPECT_EQ(integrityOf(fresh.tablePath("bank")), "ok");
+    }
+}
+
+class HeldPositionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        makeBank(m_reader, "bank", 8);
+        ASSERT_TRUE(m_reader.openTable("bank"));
+        ASSERT_TRUE(m_other.openTable("bank"));
+        m_reader.goTo(5);
+    }
+    TempDir m_dir;
+    RecordStore m_reader{m_dir.path()};
+    RecordStore m_other{m_dir.path()};
+};
+
+TEST_F(HeldPositionTest, PurgeElsewhereRenumbersButKeepsTheRecord) {
+    m_other.markDeleted(Condition::recordNumber(Compare::LessOrEqual, 2));
+    ASSERT_TRUE(m_other.purge());
+    EXPECT_EQ(m_reader.readText("内容"), "q5");
+    EXPECT_EQ(m_reader.recordNumber(), 3);
+    EXPECT_EQ(m_reader.recordCount(), 6);
+    ASSERT_TRUE(m_reader.writeFields({{"答案", "C"}}));
+    m_other.goTo(3);
+    EXPECT_EQ(m_other.readText("答案"), "C");
+}
+
+TEST_F(HeldPositionTest, ARecordRemovedElsewhereIsNeverShownOrWrittenAsAnother) {
+    m_other.goTo(5);
+    m_other.markDeleted();
+    ASSERT_TRUE(m_other.purge());
+    // A new record takes the end; it must not pass for the removed one.
+    m_other.goLast();
+    m_other.markDeleted();
+    ASSERT_TRUE(m_other.purge());
+    ASSERT_TRUE(m_other.appendRecord(question(99, "newcomer", 1)));
+
+    EXPECT_EQ(m_reader.readText("内容"), "");
+    EXPECT_FALSE(m_reader.writeFields({{"答案", "C"}}));
+    EXPECT_EQ(m_other.countWhere(Condition::fieldEquals("答案", "C")), 0);
+    m_reader.skip();
+    EXPECT_EQ(m_reader.readText("内容"), "q6");
+    m_reader.skip(-1);
+    EXPECT_EQ(m_reader.readText("内容"), "q4");
+    EXPECT_EQ(texts(m_reader), (Strings{"q1", "q2", "q3", "q4", "q6", "q7", "newcomer"}));
+}
+
+}  // namespace
+}  // namespace store

@@ -13,9 +13,13 @@ Statement::Statement(sqlite3* db, std::string_view sql) {
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+Statement::~Statement() {
+    sqlite3_finalize(m_stmt);
+}
 
-Statement::Statement(Statement&& other) noexcept : m_stmt(other.m_stmt) { other.m_stmt = nullptr; }
+Statement::Statement(Statement&& other) noexcept : m_stmt(other.m_stmt) {
+    other.m_stmt = nullptr;
+}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
@@ -27,7 +31,8 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 }
 
 void Statement::bind(int index, const Value& value) {
-    if (!m_stmt) return;
+    if (!m_stmt)
+        return;
     switch (value.kind().value_or(FieldKind::Text)) {
         case FieldKind::Text:
             if (value.isNull()) {
@@ -52,19 +57,21 @@ void Statement::bind(int index, const Value& value) {
 }
 
 void Statement::bindInt64(int index, std::int64_t value) {
-    if (m_stmt) sqlite3_bind_int64(m_stmt, index, value);
+    if (m_stmt)
+        sqlite3_bind_int64(m_stmt, index, value);
 }
 
 void Statement::bindColumnAs(int index, sqlite3_stmt* source, int column, FieldKind kind) {
-    if (!m_stmt) return;
+    if (!m_stmt)
+        return;
     const int type = sqlite3_column_type(source, column);
     switch (kind) {
         case FieldKind::Text:
             if (type == SQLITE_TEXT) {
-                sqlite3_bind_text64(m_stmt, index,
-                                    reinterpret_cast<const char*>(sqlite3_column_text(source, column)),
-                                    sqlite3_column_bytes(source, column), SQLITE_TRANSIENT,
-                                    SQLITE_UTF8);
+                sqlite3_bind_text64(
+                    m_stmt, index,
+                    reinterpret_cast<const char*>(sqlite3_column_text(source, column)),
+                    sqlite3_column_bytes(source, column), SQLITE_TRANSIENT, SQLITE_UTF8);
             } else {
                 sqlite3_bind_text(m_stmt, index, "", 0, SQLITE_STATIC);
             }
@@ -89,10 +96,13 @@ void Statement::bindColumnAs(int index, sqlite3_stmt* source, int column, FieldK
     }
 }
 
-bool Statement::next() { return m_stmt && sqlite3_step(m_stmt) == SQLITE_ROW; }
+bool Statement::next() {
+    return m_stmt && sqlite3_step(m_stmt) == SQLITE_ROW;
+}
 
 bool Statement::run() {
-    if (!m_stmt) return false;
+    if (!m_stmt)
+        return false;
     int rc;
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
     }
@@ -101,7 +111,8 @@ bool Statement::run() {
 }
 
 void Statement::reset() {
-    if (!m_stmt) return;
+    if (!m_stmt)
+        return;
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
 }
@@ -111,19 +122,25 @@ std::int64_t Statement::int64At(int column) const {
 }
 
 Value Statement::valueAt(int column, FieldKind kind) const {
-    if (!m_stmt) return Value::emptyOf(kind);
+    if (!m_stmt)
+        return Value::emptyOf(kind);
     const int type = sqlite3_column_type(m_stmt, column);
     switch (kind) {
         case FieldKind::Text:
-            if (type != SQLITE_TEXT) break;
-            return Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
-                                     sqlite3_column_bytes(m_stmt, column)));
+            if (type != SQLITE_TEXT)
+                break;
+            return Value(
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+                            sqlite3_column_bytes(m_stmt, column)));
         case FieldKind::Number:
-            if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) break;
+            if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+                break;
             return Value(sqlite3_column_double(m_stmt, column));
         case FieldKind::Bytes: {
-            if (type != SQLITE_BLOB) break;
-            const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(m_stmt, column));
+            if (type != SQLITE_BLOB)
+                break;
+            const auto* data =
+                static_cast<const std::uint8_t*>(sqlite3_column_blob(m_stmt, column));
             return Value(Bytes(data, data + sqlite3_column_bytes(m_stmt, column)));
         }
     }
@@ -138,7 +155,8 @@ std::string quoteIdentifier(std::string_view name) {
     std::string quoted = "\"";
     for (char c : name) {
         quoted += c;
-        if (c == '"') quoted += '"';
+        if (c == '"')
+            quoted += '"';
     }
     quoted += '"';
     return quoted;
@@ -161,9 +179,12 @@ FieldKind kindOfDeclaredType(std::string_view declared) {
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     auto has = [&](const char* part) { return upper.find(part) != std::string::npos; };
-    if (has("INT")) return FieldKind::Number;
-    if (has("CHAR") || has("CLOB") || has("TEXT")) return FieldKind::Text;
-    if (has("BLOB") || upper.empty()) return FieldKind::Bytes;
+    if (has("INT"))
+        return FieldKind::Number;
+    if (has("CHAR") || has("CLOB") || has("TEXT"))
+        return FieldKind::Text;
+    if (has("BLOB") || upper.empty())
+        return FieldKind::Bytes;
     return FieldKind::Number;
 }
 

@@ -23,7 +23,8 @@ Table::Table(RecordStore& store, std::string name, std::filesystem::path path)
 Table::~Table() {
     sodium_memzero(m_password.data(), m_password.size());
     m_statements.clear();
-    if (m_inTransaction && m_db) detail::exec(m_db.get(), "ROLLBACK");
+    if (m_inTransaction && m_db)
+        detail::exec(m_db.get(), "ROLLBACK");
 }
 
 std::unique_ptr<Table> Table::open(RecordStore& store, std::string name, std::filesystem::path path,
@@ -31,17 +32,21 @@ std::unique_ptr<Table> Table::open(RecordStore& store, std::string name, std::fi
     std::unique_ptr<Table> table(new Table(store, std::move(name), std::move(path)));
     table->m_key = std::move(key);
     table->m_stamp = detail::stampOf(table->m_path);
-    if (!table->m_stamp.exists) return nullptr;
+    if (!table->m_stamp.exists)
+        return nullptr;
     if (table->m_key) {
         auto file = detail::readWholeFile(table->m_path);
-        if (!file) return nullptr;
+        if (!file)
+            return nullptr;
         auto image = detail::unseal(*file, *table->m_key);
-        if (!image || !table->attachSealed(*image)) return nullptr;
+        if (!image || !table->attachSealed(*image))
+            return nullptr;
         sodium_memzero(image->data(), image->size());
     } else if (!table->attachPlain()) {
         return nullptr;
     }
-    if (!table->loadSchema() || !table->loadRowids()) return nullptr;
+    if (!table->loadSchema() || !table->loadRowids())
+        return nullptr;
     table->goFirst();
     return table;
 }
@@ -50,40 +55,49 @@ std::unique_ptr<Table> Table::openWithPassword(RecordStore& store, std::string n
                                                std::filesystem::path path,
                                                std::string_view password) {
     auto file = detail::readWholeFile(path);
-    if (!file) return nullptr;
+    if (!file)
+        return nullptr;
     auto params = detail::readSealParams(*file);
-    if (!params) return nullptr;
+    if (!params)
+        return nullptr;
     auto key = store.keyFor(password, *params);
-    if (!key) return nullptr;
+    if (!key)
+        return nullptr;
     auto table = open(store, std::move(name), std::move(path), std::move(key));
-    if (table) table->m_password = password;
+    if (table)
+        table->m_password = password;
     return table;
 }
 
 bool Table::attachPlain() {
     // A sealed file is not an SQLite database; say no before SQLite guesses.
     auto head = detail::readFileHead(m_path, 16);
-    if (!head || detail::looksSealed(*head)) return false;
+    if (!head || detail::looksSealed(*head))
+        return false;
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(m_path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(m_path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(raw);
-    if (rc != SQLITE_OK) return false;
+    if (rc != SQLITE_OK)
+        return false;
     detail::configureConnection(m_db.get(), RecordStore::busyTimeoutMs);
     Statement version(m_db.get(), "PRAGMA data_version");
-    if (!version.next()) return false;
+    if (!version.next())
+        return false;
     m_dataVersion = version.int64At(0);
     return true;
 }
 
 bool Table::attachSealed(const detail::ByteVector& image) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(raw);
-    if (rc != SQLITE_OK || image.empty()) return false;
+    if (rc != SQLITE_OK || image.empty())
+        return false;
     auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
-    if (!buffer) return false;
+    if (!buffer)
+        return false;
     std::memcpy(buffer, image.data(), image.size());
     if (sqlite3_deserialize(m_db.get(), "main", buffer, image.size(), image.size(),
                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
@@ -97,7 +111,8 @@ bool Table::loadSchema() {
     m_statements.clear();
     m_fields.clear();
     Statement info(m_db.get(), "SELECT name, type FROM pragma_table_info('records')");
-    if (!info.valid()) return false;
+    if (!info.valid())
+        return false;
     while (info.next()) {
         FieldDef field;
         const auto* name = sqlite3_column_text(info.get(), 0);
@@ -115,10 +130,13 @@ bool Table::loadSchema() {
 bool Table::loadRowids() {
     std::vector<std::int64_t> rowids;
     Statement select(m_db.get(), "SELECT rowid FROM records ORDER BY rowid");
-    if (!select.valid()) return false;
+    if (!select.valid())
+        return false;
     int rc;
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) rowids.push_back(select.int64At(0));
-    if (rc != SQLITE_DONE) return false;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW)
+        rowids.push_back(select.int64At(0));
+    if (rc != SQLITE_DONE)
+        return false;
     m_rowids = std::move(rowids);
     forgetRow();
     return true;
@@ -127,25 +145,32 @@ bool Table::loadRowids() {
 // Re-reads everything after another process changed the file. The position
 // keeps its record if that record still exists.
 bool Table::reload() {
-    if (!loadSchema() || !loadRowids()) return false;
+    if (!loadSchema() || !loadRowids())
+        return false;
     if (m_where == Where::On && !std::binary_search(m_rowids.begin(), m_rowids.end(), m_rowid))
         m_lost = true;
     return true;
 }
 
 void Table::refresh() {
-    if (m_inTransaction || !m_db) return;
+    if (m_inTransaction || !m_db)
+        return;
     const auto stamp = detail::stampOf(m_path);
     if (m_key) {
-        if (!stamp.exists || stamp == m_stamp) return;
+        if (!stamp.exists || stamp == m_stamp)
+            return;
         auto file = detail::readWholeFile(m_path);
-        if (!file) return;
+        if (!file)
+            return;
         auto params = detail::readSealParams(*file);
-        auto key = params && !(*params == m_key->params) ? m_store.keyFor(m_password, *params) : m_key;
-        if (!key) return;
+        auto key =
+            params && !(*params == m_key->params) ? m_store.keyFor(m_password, *params) : m_key;
+        if (!key)
+            return;
         auto image = detail::unseal(*file, *key);
         // A sealed file we cannot read any more keeps serving what we had.
-        if (!image) return;
+        if (!image)
+            return;
         detail::DbHandle previous = std::move(m_db);
         if (!attachSealed(*image)) {
             m_db = std::move(previous);
@@ -168,12 +193,14 @@ void Table::refresh() {
         }
         m_stamp = stamp;
         m_marks.clear();
-        if (m_where == Where::On) m_where = Where::After;
+        if (m_where == Where::On)
+            m_where = Where::After;
         reload();
         return;
     }
     Statement& version = statement("PRAGMA data_version");
-    if (!version.next()) return;
+    if (!version.next())
+        return;
     const std::int64_t current = version.int64At(0);
     version.reset();
     if (current != m_dataVersion) {
@@ -184,7 +211,8 @@ void Table::refresh() {
 
 int Table::fieldIndex(std::string_view name) const {
     for (std::size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].name == name) return static_cast<int>(i);
+        if (m_fields[i].name == name)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -194,13 +222,15 @@ Statement& Table::statement(const std::string& sql) {
         it->second.reset();
         return it->second;
     }
-    if (m_statements.size() >= kStatementCacheLimit) m_statements.clear();
+    if (m_statements.size() >= kStatementCacheLimit)
+        m_statements.clear();
     return m_statements.emplace(sql, Statement(m_db.get(), sql)).first->second;
 }
 
 bool Table::bindCondition(Statement& stmt, const detail::CompiledCondition& compiled,
                           int firstIndex) {
-    if (!stmt.valid()) return false;
+    if (!stmt.valid())
+        return false;
     for (std::size_t i = 0; i < compiled.params.size(); ++i)
         stmt.bind(firstIndex + static_cast<int>(i), compiled.params[i]);
     return true;
@@ -209,7 +239,8 @@ bool Table::bindCondition(Statement& stmt, const detail::CompiledCondition& comp
 std::string Table::columnList() const {
     std::string list;
     for (const auto& field : m_fields) {
-        if (!list.empty()) list += ", ";
+        if (!list.empty())
+            list += ", ";
         list += quoteIdentifier(field.name);
     }
     return list;
@@ -221,7 +252,8 @@ std::string Table::insertSql() const {
     std::string sql = "INSERT INTO records(rowid, " + columnList() +
                       ") VALUES ((SELECT max(ifnull((SELECT max(rowid) FROM records), 0), "
                       "(SELECT user_version FROM pragma_user_version)) + 1)";
-    for (std::size_t i = 0; i < m_fields.size(); ++i) sql += ", ?";
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        sql += ", ?";
     return sql + ")";
 }
 
@@ -252,10 +284,12 @@ std::int64_t Table::recordCount() {
 
 std::int64_t Table::countWhere(const std::optional<Condition>& condition) {
     refresh();
-    if (!condition) return static_cast<std::int64_t>(m_rowids.size());
+    if (!condition)
+        return static_cast<std::int64_t>(m_rowids.size());
     const auto compiled = detail::compileCondition(*condition, m_fields);
     Statement& count = statement("SELECT count(*) FROM records WHERE " + compiled.sql);
-    if (!bindCondition(count, compiled, 1) || !count.next()) return 0;
+    if (!bindCondition(count, compiled, 1) || !count.next())
+        return 0;
     const auto result = count.int64At(0);
     count.reset();
     return result;
@@ -288,7 +322,8 @@ void Table::skip(std::int64_t count) {
             // A lost record sits between its neighbours: one step forward
             // lands on the record that followed it, one back on the one before.
             if (m_lost) {
-                if (count == 0) return;
+                if (count == 0)
+                    return;
                 index += count > 0 ? count - 1 : count;
             } else {
                 index += count;
@@ -348,7 +383,8 @@ bool Table::findNext(const Condition& condition) {
                                 " ORDER BY rowid LIMIT 1");
     find.bindInt64(1, fromRowid);
     std::optional<std::int64_t> found;
-    if (bindCondition(find, compiled, 2) && find.next()) found = find.int64At(0);
+    if (bindCondition(find, compiled, 2) && find.next())
+        found = find.int64At(0);
     find.reset();
     if (!found) {
         placeAtIndex(static_cast<std::int64_t>(m_rowids.size()));
@@ -367,8 +403,10 @@ bool Table::findNext(const Condition& condition) {
 // ---- Reading ----
 
 const std::vector<Value>* Table::currentRow() {
-    if (m_where != Where::On || m_lost) return nullptr;
-    if (m_row) return &*m_row;
+    if (m_where != Where::On || m_lost)
+        return nullptr;
+    if (m_row)
+        return &*m_row;
     Statement& select = statement("SELECT " + columnList() + " FROM records WHERE rowid = ?");
     select.bindInt64(1, m_rowid);
     if (!select.next()) {
@@ -389,9 +427,11 @@ const std::vector<Value>* Table::currentRow() {
 Value Table::readField(std::string_view field) {
     refresh();
     const int index = fieldIndex(field);
-    if (index < 0) return {};
+    if (index < 0)
+        return {};
     const auto* row = currentRow();
-    if (!row) return Value::emptyOf(m_fields[static_cast<std::size_t>(index)].kind);
+    if (!row)
+        return Value::emptyOf(m_fields[static_cast<std::size_t>(index)].kind);
     return (*row)[static_cast<std::size_t>(index)];
 }
 
@@ -399,8 +439,10 @@ Value Table::readField(std::string_view field) {
 
 bool Table::beginWrite(bool& ownsTransaction) {
     ownsTransaction = false;
-    if (m_inTransaction) return true;
-    if (!detail::exec(m_db.get(), "BEGIN IMMEDIATE")) return false;
+    if (m_inTransaction)
+        return true;
+    if (!detail::exec(m_db.get(), "BEGIN IMMEDIATE"))
+        return false;
     if (m_store.inTransaction()) {
         m_inTransaction = true;
     } else {
@@ -410,18 +452,21 @@ bool Table::beginWrite(bool& ownsTransaction) {
 }
 
 bool Table::endWrite(bool ownsTransaction, bool success) {
-    if (!ownsTransaction) return success;
+    if (!ownsTransaction)
+        return success;
     if (success && detail::exec(m_db.get(), "COMMIT") && (!m_key || flushSealed())) {
         if (!m_key) {
             // Our own commit does not count as another process's change.
             Statement& version = statement("PRAGMA data_version");
-            if (version.next()) m_dataVersion = version.int64At(0);
+            if (version.next())
+                m_dataVersion = version.int64At(0);
             version.reset();
             m_stamp = detail::stampOf(m_path);
         }
         return true;
     }
-    if (sqlite3_get_autocommit(m_db.get()) == 0) detail::exec(m_db.get(), "ROLLBACK");
+    if (sqlite3_get_autocommit(m_db.get()) == 0)
+        detail::exec(m_db.get(), "ROLLBACK");
     loadRowids();
     return false;
 }
@@ -429,34 +474,40 @@ bool Table::endWrite(bool ownsTransaction, bool success) {
 bool Table::flushSealed() {
     sqlite3_int64 size = 0;
     unsigned char* image = sqlite3_serialize(m_db.get(), "main", &size, 0);
-    if (!image) return false;
+    if (!image)
+        return false;
     detail::ByteVector plain(image, image + size);
     sodium_memzero(image, static_cast<std::size_t>(size));
     sqlite3_free(image);
     const bool written = detail::writeFileAtomically(m_path, detail::seal(plain, *m_key));
     sodium_memzero(plain.data(), plain.size());
-    if (written) m_stamp = detail::stampOf(m_path);
+    if (written)
+        m_stamp = detail::stampOf(m_path);
     return written;
 }
 
 bool Table::commitTransaction() {
-    if (!m_inTransaction) return true;
+    if (!m_inTransaction)
+        return true;
     m_inTransaction = false;
     if (!detail::exec(m_db.get(), "COMMIT")) {
         detail::exec(m_db.get(), "ROLLBACK");
         loadRowids();
         return false;
     }
-    if (m_key) return flushSealed();
+    if (m_key)
+        return flushSealed();
     Statement& version = statement("PRAGMA data_version");
-    if (version.next()) m_dataVersion = version.int64At(0);
+    if (version.next())
+        m_dataVersion = version.int64At(0);
     version.reset();
     m_stamp = detail::stampOf(m_path);
     return true;
 }
 
 void Table::rollbackTransaction() {
-    if (!m_inTransaction) return;
+    if (!m_inTransaction)
+        return;
     m_inTransaction = false;
     detail::exec(m_db.get(), "ROLLBACK");
     reload();
@@ -465,25 +516,31 @@ void Table::rollbackTransaction() {
 bool Table::writeFields(bool allRecords,
                         const std::vector<std::pair<std::string, Value>>& assignments) {
     refresh();
-    if (assignments.empty()) return true;
+    if (assignments.empty())
+        return true;
     std::string sql = "UPDATE records SET ";
     for (std::size_t i = 0; i < assignments.size(); ++i) {
         const int index = fieldIndex(assignments[i].first);
-        if (index < 0 || assignments[i].second.kind() != m_fields[static_cast<std::size_t>(index)].kind)
+        if (index < 0 ||
+            assignments[i].second.kind() != m_fields[static_cast<std::size_t>(index)].kind)
             return false;
-        if (i) sql += ", ";
+        if (i)
+            sql += ", ";
         sql += quoteIdentifier(assignments[i].first) + " = ?";
     }
     if (!allRecords) {
-        if (m_where != Where::On || m_lost) return false;
+        if (m_where != Where::On || m_lost)
+            return false;
         sql += " WHERE rowid = ?";
     }
     bool owns = false;
-    if (!beginWrite(owns)) return false;
+    if (!beginWrite(owns))
+        return false;
     Statement& update = statement(sql);
     for (std::size_t i = 0; i < assignments.size(); ++i)
         update.bind(static_cast<int>(i) + 1, assignments[i].second);
-    if (!allRecords) update.bindInt64(static_cast<int>(assignments.size()) + 1, m_rowid);
+    if (!allRecords)
+        update.bindInt64(static_cast<int>(assignments.size()) + 1, m_rowid);
     bool ok = update.run();
     if (ok && !allRecords && sqlite3_changes(m_db.get()) != 1) {
         m_lost = true;
@@ -496,11 +553,14 @@ bool Table::writeFields(bool allRecords,
 
 bool Table::appendRecord(const std::vector<Value>& values) {
     refresh();
-    if (values.size() > m_fields.size()) return false;
+    if (values.size() > m_fields.size())
+        return false;
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (values[i].kind() != m_fields[i].kind) return false;
+        if (values[i].kind() != m_fields[i].kind)
+            return false;
     bool owns = false;
-    if (!beginWrite(owns)) return false;
+    if (!beginWrite(owns))
+        return false;
     Statement& insert = statement(insertSql());
     for (std::size_t i = 0; i < m_fields.size(); ++i)
         insert.bind(static_cast<int>(i) + 1,
@@ -521,13 +581,16 @@ bool Table::appendRecord(const std::vector<Value>& values) {
 void Table::markDeleted(const std::optional<Condition>& condition) {
     refresh();
     if (!condition) {
-        if (m_where == Where::On && !m_lost) m_marks.insert(m_rowid);
+        if (m_where == Where::On && !m_lost)
+            m_marks.insert(m_rowid);
         return;
     }
     const auto compiled = detail::compileCondition(*condition, m_fields);
     Statement& select = statement("SELECT rowid FROM records WHERE " + compiled.sql);
-    if (!bindCondition(select, compiled, 1)) return;
-    while (select.next()) m_marks.insert(select.int64At(0));
+    if (!bindCondition(select, compiled, 1))
+        return;
+    while (select.next())
+        m_marks.insert(select.int64At(0));
     select.reset();
 }
 
@@ -537,15 +600,18 @@ bool Table::noteRemovedIds(std::int64_t highestRemoved) {
     Statement& current = statement("SELECT user_version FROM pragma_user_version");
     const std::int64_t stored = current.next() ? current.int64At(0) : 0;
     current.reset();
-    if (stored >= highestRemoved) return true;
+    if (stored >= highestRemoved)
+        return true;
     return detail::exec(m_db.get(), sql.c_str());
 }
 
 bool Table::purge() {
     refresh();
-    if (m_marks.empty()) return true;
+    if (m_marks.empty())
+        return true;
     bool owns = false;
-    if (!beginWrite(owns)) return false;
+    if (!beginWrite(owns))
+        return false;
     bool ok = true;
     Statement& remove = statement("DELETE FROM records WHERE rowid = ?");
     for (auto id : m_marks) {
@@ -558,7 +624,8 @@ bool Table::purge() {
     }
     remove.reset();
     ok = ok && noteRemovedIds(*m_marks.rbegin());
-    if (!endWrite(owns, ok)) return false;
+    if (!endWrite(owns, ok))
+        return false;
     std::erase_if(m_rowids, [&](std::int64_t id) { return m_marks.count(id) != 0; });
     // A purged current record hands the position to the record after it.
     m_marks.clear();
@@ -585,29 +652,35 @@ bool Table::copyRowsInto(Statement& insert, const std::vector<FieldDef>& targetF
             sourceColumn.push_back(-1);
             continue;
         }
-        if (selected) select += ", ";
+        if (selected)
+            select += ", ";
         select += quoteIdentifier(field.name);
         sourceColumn.push_back(selected++);
     }
-    if (!selected) select += "NULL";
+    if (!selected)
+        select += "NULL";
     select += " FROM records WHERE 1";
     std::optional<detail::CompiledCondition> compiled;
     if (condition) {
         compiled = detail::compileCondition(*condition, m_fields);
         select += " AND " + compiled->sql;
     }
-    if (upToRowid) select += " AND rowid <= " + std::to_string(*upToRowid);
+    if (upToRowid)
+        select += " AND rowid <= " + std::to_string(*upToRowid);
     select += " ORDER BY ";
     if (orderBy) {
-        if (fieldIndex(*orderBy) < 0) return false;
+        if (fieldIndex(*orderBy) < 0)
+            return false;
         select += quoteIdentifier(*orderBy) + ", ";
     }
     select += "rowid";
 
     // Not cached: a copy runs once and must not hold a cached reader open.
     Statement rows(m_db.get(), select);
-    if (compiled && !bindCondition(rows, *compiled, 1)) return false;
-    if (!rows.valid()) return false;
+    if (compiled && !bindCondition(rows, *compiled, 1))
+        return false;
+    if (!rows.valid())
+        return false;
     int rc;
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         for (std::size_t i = 0; i < targetFields.size(); ++i) {
@@ -618,7 +691,8 @@ bool Table::copyRowsInto(Statement& insert, const std::vector<FieldDef>& targetF
                                     targetFields[i].kind);
             }
         }
-        if (!insert.run()) return false;
+        if (!insert.run())
+            return false;
         insert.reset();
     }
     return rc == SQLITE_DONE;
@@ -627,7 +701,8 @@ bool Table::copyRowsInto(Statement& insert, const std::vector<FieldDef>& targetF
 bool Table::appendFrom(Table& source, const std::optional<Condition>& condition) {
     refresh();
     bool owns = false;
-    if (!beginWrite(owns)) return false;
+    if (!beginWrite(owns))
+        return false;
     Statement& insert = statement(insertSql());
     // Appending a table to itself must stop at the records it had.
     const std::optional<std::int64_t> limit =

@@ -98,7 +98,7 @@ private:
     std::string columnList() const;
 
     // Position helpers.
-    std::size_t successorIndex() const;  // first index whose rowid >= m_rowid
+    std::size_t successorIndex() const;     // first index whose rowid >= m_rowid
     void placeAtIndex(std::int64_t index);  // 0-based; out of range -> before/after
     const std::vector<Value>* currentRow();
     void forgetRow() { m_row.reset(); }

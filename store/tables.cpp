@@ -5,15 +5,21 @@
 namespace store::tables {
 
 namespace {
-FieldDef text(std::string_view name) { return {std::string(name), FieldKind::Text}; }
-FieldDef number(std::string_view name) { return {std::string(name), FieldKind::Number}; }
-FieldDef bytes(std::string_view name) { return {std::string(name), FieldKind::Bytes}; }
+FieldDef text(std::string_view name) {
+    return {std::string(name), FieldKind::Text};
+}
+FieldDef number(std::string_view name) {
+    return {std::string(name), FieldKind::Number};
+}
+FieldDef bytes(std::string_view name) {
+    return {std::string(name), FieldKind::Bytes};
+}
 }  // namespace
 
 const std::vector<std::string_view>& hotkeyFields() {
     using namespace field;
     static const std::vector<std::string_view> fields = {
-        kKeyA,       kKeyB,    kKeyC,    kKeyD,    kKeyStart, kKeyEnd,
+        kKeyA,        kKeyB,    kKeyC,    kKeyD,    kKeyStart, kKeyEnd,
         kKeyPrevious, kKeyNext, kKeySkip, kKeyHelp, kKeyHandIn};
     return fields;
 }
@@ -26,11 +32,11 @@ const std::vector<int>& defaultHotkeyCodes() {
 const std::vector<FieldDef>& sysParaLayout() {
     static const std::vector<FieldDef> layout = [] {
         using namespace field;
-        std::vector<FieldDef> fields = {text(kSchoolName), number(kPassMark),
-                                        number(kFamiliarTime), number(kExamTime),
-                                        text(kAutoNext),     text(kAnswerHint),
-                                        text(kKeypadSwitch)};
-        for (std::string_view key : hotkeyFields()) fields.push_back(number(key));
+        std::vector<FieldDef> fields = {
+            text(kSchoolName), number(kPassMark), number(kFamiliarTime), number(kExamTime),
+            text(kAutoNext),   text(kAnswerHint), text(kKeypadSwitch)};
+        for (std::string_view key : hotkeyFields())
+            fields.push_back(number(key));
         return fields;
     }();
     return layout;
@@ -49,17 +55,16 @@ const std::vector<FieldDef>& categoryLayout() {
 }
 
 const std::vector<FieldDef>& examSchemeLayout() {
-    static const std::vector<FieldDef> layout = {number(field::kSchemeCategory),
-                                                 text(field::kSchemeClass),
-                                                 number(field::kSchemeCount)};
+    static const std::vector<FieldDef> layout = {
+        number(field::kSchemeCategory), text(field::kSchemeClass), number(field::kSchemeCount)};
     return layout;
 }
 
 const std::vector<FieldDef>& bankLayout() {
     using namespace field;
     static const std::vector<FieldDef> layout = {
-        number(kSerial),  text(kText),           text(kAnswer),   text(kCorrectAnswer),
-        bytes(kPicture),  number(kQuestionType), number(kKnown), number(kCategory)};
+        number(kSerial), text(kText),           text(kAnswer),  text(kCorrectAnswer),
+        bytes(kPicture), number(kQuestionType), number(kKnown), number(kCategory)};
     return layout;
 }
 

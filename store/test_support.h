@@ -16,7 +16,8 @@ namespace store::testing {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "storetest-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "storetest-XXXXXX").string();
         m_path = ::mkdtemp(pattern.data());
     }
     ~TempDir() {
@@ -42,7 +43,8 @@ inline void makeBank(RecordStore& store, const std::string& name, int count, int
     ASSERT_TRUE(store.openTable(name));
     Transaction transaction(store);
     for (int i = 1; i <= count; ++i)
-        ASSERT_TRUE(store.appendRecord(question(i, "q" + std::to_string(i), (i - 1) % categories + 1)));
+        ASSERT_TRUE(
+            store.appendRecord(question(i, "q" + std::to_string(i), (i - 1) % categories + 1)));
     ASSERT_TRUE(transaction.commit());
     store.closeTable(name);
 }
@@ -50,7 +52,8 @@ inline void makeBank(RecordStore& store, const std::string& name, int count, int
 // 内容 of every record of the current table, in stored order.
 inline std::vector<std::string> texts(RecordStore& store) {
     std::vector<std::string> result;
-    for (store.goFirst(); !store.atEnd(); store.skip()) result.push_back(store.readText("内容"));
+    for (store.goFirst(); !store.atEnd(); store.skip())
+        result.push_back(store.readText("内容"));
     return result;
 }
 

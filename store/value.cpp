@@ -5,10 +5,13 @@
 
 namespace store {
 
-bool numbersEqual(double a, double b) { return std::fabs(a - b) <= kNumberTolerance; }
+bool numbersEqual(double a, double b) {
+    return std::fabs(a - b) <= kNumberTolerance;
+}
 
 std::int16_t toInt16(double number) {
-    if (std::isnan(number)) return 0;
+    if (std::isnan(number))
+        return 0;
     const double truncated = std::trunc(number);
     if (truncated <= std::numeric_limits<std::int16_t>::min())
         return std::numeric_limits<std::int16_t>::min();
@@ -60,7 +63,8 @@ const Bytes& Value::bytes() const {
 }
 
 bool Value::operator==(const Value& other) const {
-    if (m_data.index() != other.m_data.index()) return false;
+    if (m_data.index() != other.m_data.index())
+        return false;
     if (const auto* number = std::get_if<double>(&m_data))
         return numbersEqual(*number, other.number());
     return m_data == other.m_data;
