@@ -102,7 +102,7 @@ TEST(BadFiles, OpenFailsForWhatIsNotATable) {
     EXPECT_FALSE(store.openTable("folder"));
 }
 
-TEST(BadFiles, ValuesOfTheWrongKindReadAsEmptyAndAreNotCopied) {
+TEST(BadFiles, ValuesOfTheWrongKindReadAsEmptyAndAreNotAppendedElsewhere) {
     TempDir dir;
     RecordStore store(dir.path());
     const auto path = store.tablePath("foreign");
@@ -121,7 +121,11 @@ TEST(BadFiles, ValuesOfTheWrongKindReadAsEmptyAndAreNotCopied) {
     }
     EXPECT_EQ(store.countWhere(Condition::fieldEquals("内容", "12")), 0);
 
-    ASSERT_TRUE(store.copyRecords("clean"));
+    ASSERT_TRUE(store.createTable(
+        "clean",
+        {{"类号", FieldKind::Number}, {"内容", FieldKind::Text}, {"图片", FieldKind::Bytes}}));
+    ASSERT_TRUE(store.openTable("clean"));
+    ASSERT_TRUE(store.appendFrom("foreign"));
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(store.tablePath("clean").c_str(), &db), SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;

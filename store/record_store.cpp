@@ -62,7 +62,8 @@ void RecordStore::retire(std::unique_ptr<Table> table) {
 
 bool RecordStore::writeTableFile(std::string_view target, const std::vector<FieldDef>& fields,
                                  const std::shared_ptr<const detail::SealKey>& key,
-                                 const std::function<bool(Statement& insert)>& fill) {
+                                 const std::function<bool(Statement& insert)>& fill,
+                                 Table* wholeCopyOf) {
     const auto finalPath = tablePath(target);
     const auto building = detail::temporarySibling(finalPath);
     struct Cleanup {
@@ -70,43 +71,62 @@ bool RecordStore::writeTableFile(std::string_view target, const std::vector<Fiel
         ~Cleanup() { ::unlink(path.c_str()); }
     } cleanup{building};
 
-    {
-        sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(building.c_str(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                           SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
-        detail::DbHandle db(raw);
-        if (rc != SQLITE_OK)
+    if (wholeCopyOf && !key) {
+        if (!wholeCopyOf->copyFileTo(building))
             return false;
-        detail::configureConnection(db.get(), busyTimeoutMs);
-        // The file is private until renamed into place; a crash leaves only
-        // a stray temporary, so it needs no journal of its own.
-        detail::exec(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-        std::string create = "CREATE TABLE records(";
-        std::string insert = "INSERT INTO records VALUES(";
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (i) {
-                create += ", ";
-                insert += ", ";
+    } else {
+        {
+            sqlite3* raw = nullptr;
+            const int rc = sqlite3_open_v2(building.c_str(), &raw,
+                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                               SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_NOMUTEX,
+                                           nullptr);
+            detail::DbHandle db(raw);
+            if (rc != SQLITE_OK)
+                return false;
+            detail::configureConnection(db.get(), busyTimeoutMs);
+            // The file is private until renamed into place; a crash leaves only
+            // a stray temporary, so it needs no journal of its own.
+            detail::exec(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+            // Pictures of tens of kilobytes fill a handful of large pages rather
+            // than a long chain of small ones: fewer reads and writes per record.
+            detail::exec(db.get(), "PRAGMA page_size=16384;");
+            if (wholeCopyOf) {
+                // A sealed table lives in memory: copy it page by page.
+                sqlite3_backup* backup =
+                    sqlite3_backup_init(db.get(), "main", wholeCopyOf->connection(), "main");
+                if (!backup)
+                    return false;
+                const int stepped = sqlite3_backup_step(backup, -1);
+                if (sqlite3_backup_finish(backup) != SQLITE_OK || stepped != SQLITE_DONE)
+                    return false;
+            } else {
+                std::string create = "CREATE TABLE records(";
+                std::string insert = "INSERT INTO records VALUES(";
+                for (std::size_t i = 0; i < fields.size(); ++i) {
+                    if (i) {
+                        create += ", ";
+                        insert += ", ";
+                    }
+                    const char* empty = fields[i].kind == FieldKind::Text     ? "''"
+                                        : fields[i].kind == FieldKind::Number ? "0"
+                                                                              : "x''";
+                    create += detail::quoteIdentifier(fields[i].name) + " " +
+                              detail::declaredType(fields[i].kind) + " NOT NULL DEFAULT " + empty;
+                    insert += "?";
+                }
+                create += ")";
+                insert += ")";
+                if (!detail::exec(db.get(), create.c_str()) || !detail::exec(db.get(), "BEGIN"))
+                    return false;
+                Statement insertRow(db.get(), insert);
+                if (!insertRow.valid() || (fill && !fill(insertRow)))
+                    return false;
+                insertRow = Statement();
+                if (!detail::exec(db.get(), "COMMIT"))
+                    return false;
             }
-            const char* empty = fields[i].kind == FieldKind::Text     ? "''"
-                                : fields[i].kind == FieldKind::Number ? "0"
-                                                                      : "x''";
-            create += detail::quoteIdentifier(fields[i].name) + " " +
-                      detail::declaredType(fields[i].kind) + " NOT NULL DEFAULT " + empty;
-            insert += "?";
         }
-        create += ")";
-        insert += ")";
-        if (!detail::exec(db.get(), create.c_str()) || !detail::exec(db.get(), "BEGIN"))
-            return false;
-        Statement insertRow(db.get(), insert);
-        if (!insertRow.valid() || (fill && !fill(insertRow)))
-            return false;
-        insertRow = Statement();
-        if (!detail::exec(db.get(), "COMMIT"))
-            return false;
     }
 
     if (key) {
@@ -316,6 +336,11 @@ bool RecordStore::copyInto(std::string_view target, const std::optional<Conditio
     if (orderBy && std::none_of(fields.begin(), fields.end(),
                                 [&](const FieldDef& f) { return f.name == *orderBy; }))
         return false;
+    // A whole copy copies the file (or a sealed table's pages) as it stands,
+    // unless the source is inside a write transaction: then the rows are
+    // copied one by one, since only its own connection sees their state.
+    if (withRecords && !condition && !orderBy && !source.inTransaction())
+        return writeTableFile(target, fields, source.sealKey(), nullptr, &source);
     std::function<bool(Statement&)> fill;
     if (withRecords) {
         fill = [&](Statement& insert) {

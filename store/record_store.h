@@ -203,7 +203,8 @@ private:
     void retire(std::unique_ptr<Table> table);
     bool writeTableFile(std::string_view target, const std::vector<FieldDef>& fields,
                         const std::shared_ptr<const detail::SealKey>& key,
-                        const std::function<bool(detail::Statement& insert)>& fill);
+                        const std::function<bool(detail::Statement& insert)>& fill,
+                        Table* wholeCopyOf = nullptr);
     bool copyInto(std::string_view target, const std::optional<Condition>& condition,
                   const std::string* orderBy, bool withRecords);
 

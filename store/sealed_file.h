@@ -59,6 +59,8 @@ std::filesystem::path temporarySibling(const std::filesystem::path& target);
 // over `target`, then flushes the directory. The old file stays whole if
 // anything fails.
 bool writeFileAtomically(const std::filesystem::path& target, const ByteVector& bytes);
+// Copies a file's bytes to a new file `to` (not flushed).
+bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to);
 // Flushes a finished file to disk and renames it over `target`.
 bool replaceWithFlushed(const std::filesystem::path& finished, const std::filesystem::path& target);
 

@@ -193,7 +193,13 @@ void configureConnection(sqlite3* db, int busyTimeoutMs) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    exec(db, "PRAGMA synchronous=FULL; PRAGMA cell_size_check=ON;");
+    // A big purge or append in one transaction dirties many pages; with the
+    // default 2 MB cache SQLite spills them early, syncing the journal each
+    // time. Zeroing every freed picture page (the distribution's default)
+    // would double the cost of a purge for questions that are no secret.
+    exec(db,
+         "PRAGMA synchronous=FULL; PRAGMA cell_size_check=ON; PRAGMA cache_size=-8192;"
+         "PRAGMA secure_delete=FAST;");
 }
 
 }  // namespace store::detail

@@ -124,6 +124,8 @@ bool Table::loadSchema() {
     if (sqlite3_errcode(m_db.get()) != SQLITE_OK && sqlite3_errcode(m_db.get()) != SQLITE_DONE &&
         sqlite3_errcode(m_db.get()) != SQLITE_ROW)
         return false;
+    m_selectRowSql = "SELECT " + columnList() + " FROM records WHERE rowid = ?";
+    m_insertSql = insertSql();
     return !m_fields.empty();
 }
 
@@ -248,13 +250,32 @@ std::string Table::columnList() const {
 
 // Ids come from above both the highest id present and the highest id ever
 // removed (kept in user_version), so a removed record's id is never reused.
+// The last parameter may give the id; NULL makes SQLite work it out, which
+// costs two lookups per record. Inside a transaction we hold the write lock,
+// so nobody else can append and the next id can be counted here instead.
 std::string Table::insertSql() const {
-    std::string sql = "INSERT INTO records(rowid, " + columnList() +
-                      ") VALUES ((SELECT max(ifnull((SELECT max(rowid) FROM records), 0), "
-                      "(SELECT user_version FROM pragma_user_version)) + 1)";
+    std::string sql = "INSERT INTO records(" + columnList() + ", rowid) VALUES (";
     for (std::size_t i = 0; i < m_fields.size(); ++i)
-        sql += ", ?";
-    return sql + ")";
+        sql += "?, ";
+    const auto last = std::to_string(m_fields.size() + 1);
+    return sql + "ifnull(?" + last +
+           ", (SELECT max(ifnull((SELECT max(rowid) FROM records), 0), "
+           "(SELECT user_version FROM pragma_user_version)) + 1)))";
+}
+
+std::optional<std::int64_t> Table::takeNextId() {
+    if (!m_inTransaction)
+        return std::nullopt;
+    if (!m_nextId) {
+        Statement& next = statement(
+            "SELECT max(ifnull((SELECT max(rowid) FROM records), 0), "
+            "(SELECT user_version FROM pragma_user_version)) + 1");
+        if (!next.next())
+            return std::nullopt;
+        m_nextId = next.int64At(0);
+        next.reset();
+    }
+    return (*m_nextId)++;
 }
 
 // ---- Positioning ----
@@ -266,6 +287,7 @@ std::size_t Table::successorIndex() const {
 
 void Table::placeAtIndex(std::int64_t index) {
     forgetRow();
+    m_movedSinceRefresh = true;
     m_lost = false;
     if (index < 0) {
         m_where = Where::Before;
@@ -407,7 +429,7 @@ const std::vector<Value>* Table::currentRow() {
         return nullptr;
     if (m_row)
         return &*m_row;
-    Statement& select = statement("SELECT " + columnList() + " FROM records WHERE rowid = ?");
+    Statement& select = statement(m_selectRowSql);
     select.bindInt64(1, m_rowid);
     if (!select.next()) {
         // Removed between our refresh and this read.
@@ -425,7 +447,12 @@ const std::vector<Value>* Table::currentRow() {
 }
 
 Value Table::readField(std::string_view field) {
-    refresh();
+    // The first read of a record refreshes, unless the move that reached it
+    // just did: a plain table's row then comes straight from the file anyway.
+    // A sealed table's rows live in memory, so it always looks at its file.
+    if (!m_row && (m_key || !m_movedSinceRefresh))
+        refresh();
+    m_movedSinceRefresh = false;
     const int index = fieldIndex(field);
     if (index < 0)
         return {};
@@ -490,6 +517,7 @@ bool Table::commitTransaction() {
     if (!m_inTransaction)
         return true;
     m_inTransaction = false;
+    m_nextId.reset();
     if (!detail::exec(m_db.get(), "COMMIT")) {
         detail::exec(m_db.get(), "ROLLBACK");
         loadRowids();
@@ -509,6 +537,7 @@ void Table::rollbackTransaction() {
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    m_nextId.reset();
     detail::exec(m_db.get(), "ROLLBACK");
     reload();
 }
@@ -561,10 +590,12 @@ bool Table::appendRecord(const std::vector<Value>& values) {
     bool owns = false;
     if (!beginWrite(owns))
         return false;
-    Statement& insert = statement(insertSql());
+    Statement& insert = statement(m_insertSql);
     for (std::size_t i = 0; i < m_fields.size(); ++i)
         insert.bind(static_cast<int>(i) + 1,
                     i < values.size() ? values[i] : Value::emptyOf(m_fields[i].kind));
+    if (const auto id = takeNextId())
+        insert.bindInt64(static_cast<int>(m_fields.size()) + 1, *id);
     const bool ok = insert.run();
     insert.reset();
     if (ok) {
@@ -659,43 +690,77 @@ bool Table::copyRowsInto(Statement& insert, const std::vector<FieldDef>& targetF
     }
     if (!selected)
         select += "NULL";
-    select += " FROM records WHERE 1";
+    std::string filter = " FROM records WHERE 1";
     std::optional<detail::CompiledCondition> compiled;
     if (condition) {
         compiled = detail::compileCondition(*condition, m_fields);
-        select += " AND " + compiled->sql;
+        filter += " AND " + compiled->sql;
     }
     if (upToRowid)
-        select += " AND rowid <= " + std::to_string(*upToRowid);
-    select += " ORDER BY ";
-    if (orderBy) {
-        if (fieldIndex(*orderBy) < 0)
-            return false;
-        select += quoteIdentifier(*orderBy) + ", ";
-    }
-    select += "rowid";
+        filter += " AND rowid <= " + std::to_string(*upToRowid);
 
-    // Not cached: a copy runs once and must not hold a cached reader open.
-    Statement rows(m_db.get(), select);
-    if (compiled && !bindCondition(rows, *compiled, 1))
-        return false;
-    if (!rows.valid())
-        return false;
-    int rc;
-    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+    auto copyRow = [&](sqlite3_stmt* row) {
         for (std::size_t i = 0; i < targetFields.size(); ++i) {
             if (sourceColumn[i] < 0) {
                 insert.bind(static_cast<int>(i) + 1, Value::emptyOf(targetFields[i].kind));
             } else {
-                insert.bindColumnAs(static_cast<int>(i) + 1, rows.get(), sourceColumn[i],
+                insert.bindColumnAs(static_cast<int>(i) + 1, row, sourceColumn[i],
                                     targetFields[i].kind);
             }
         }
-        if (!insert.run())
-            return false;
+        const bool ok = insert.run();
         insert.reset();
+        return ok;
+    };
+
+    // Statements here are not cached: a copy runs once and must not keep a
+    // reader open afterwards.
+    if (!orderBy) {
+        Statement rows(m_db.get(), select + filter + " ORDER BY rowid");
+        if (!rows.valid() || (compiled && !bindCondition(rows, *compiled, 1)))
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW)
+            if (!copyRow(rows.get()))
+                return false;
+        return rc == SQLITE_DONE;
     }
-    return rc == SQLITE_DONE;
+
+    // Sort the ids, not the records: sorting whole records would drag every
+    // picture through the sorter.
+    if (fieldIndex(*orderBy) < 0)
+        return false;
+    std::vector<std::int64_t> order;
+    {
+        Statement ids(m_db.get(), "SELECT rowid" + filter + " ORDER BY " +
+                                      quoteIdentifier(*orderBy) + ", rowid");
+        if (!ids.valid() || (compiled && !bindCondition(ids, *compiled, 1)))
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(ids.get())) == SQLITE_ROW)
+            order.push_back(ids.int64At(0));
+        if (rc != SQLITE_DONE)
+            return false;
+    }
+    Statement row(m_db.get(), select + " FROM records WHERE rowid = ?");
+    for (auto id : order) {
+        row.bindInt64(1, id);
+        if (!row.next() || !copyRow(row.get()))
+            return false;
+        row.reset();
+    }
+    return true;
+}
+
+bool Table::copyFileTo(const std::filesystem::path& destination) {
+    refresh();
+    // Reading the schema inside BEGIN takes the shared lock and settles any
+    // journal a crashed writer left behind.
+    if (!detail::exec(m_db.get(), "BEGIN; SELECT count(*) FROM sqlite_master;"))
+        return false;
+    const bool copied = detail::copyFile(m_path, destination);
+    detail::exec(m_db.get(), "COMMIT");
+    return copied;
 }
 
 bool Table::appendFrom(Table& source, const std::optional<Condition>& condition) {
@@ -703,7 +768,7 @@ bool Table::appendFrom(Table& source, const std::optional<Condition>& condition)
     bool owns = false;
     if (!beginWrite(owns))
         return false;
-    Statement& insert = statement(insertSql());
+    Statement& insert = statement(m_insertSql);
     // Appending a table to itself must stop at the records it had.
     const std::optional<std::int64_t> limit =
         &source == this ? std::optional<std::int64_t>(maxRowid()) : std::nullopt;

@@ -45,6 +45,7 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     const std::vector<FieldDef>& fields() const { return m_fields; }
     const std::shared_ptr<const detail::SealKey>& sealKey() const { return m_key; }
+    sqlite3* connection() const { return m_db.get(); }
 
     std::int64_t recordCount();
     std::int64_t countWhere(const std::optional<Condition>& condition);
@@ -69,6 +70,9 @@ public:
     bool copyRowsInto(detail::Statement& insert, const std::vector<FieldDef>& targetFields,
                       const std::optional<Condition>& condition, const std::string* orderBy,
                       std::optional<std::int64_t> upToRowid = std::nullopt);
+    // Copies a plain table's file, as it stands, to `destination` (a new
+    // file), holding a read lock so no writer is half-way through it.
+    bool copyFileTo(const std::filesystem::path& destination);
     // Appends the matching records of `source` (which may be this table).
     bool appendFrom(Table& source, const std::optional<Condition>& condition);
 
@@ -95,6 +99,8 @@ private:
                        int firstIndex);
     std::int64_t maxRowid() const { return m_rowids.empty() ? 0 : m_rowids.back(); }
     std::string insertSql() const;
+    // The id for the next append inside a transaction; nullopt outside one.
+    std::optional<std::int64_t> takeNextId();
     std::string columnList() const;
 
     // Position helpers.
@@ -127,8 +133,12 @@ private:
     std::int64_t m_rowid = 0;  // when On
     bool m_lost = false;       // On, but the record vanished under us
     std::optional<std::vector<Value>> m_row;
+    bool m_movedSinceRefresh = false;  // every move refreshes first
 
     bool m_inTransaction = false;
+    std::optional<std::int64_t> m_nextId;  // only inside a transaction
+    std::string m_selectRowSql;
+    std::string m_insertSql;
     std::map<std::string, detail::Statement> m_statements;
 };
 
