@@ -3,6 +3,7 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include "store/sealed_file.h"
@@ -14,8 +15,10 @@ namespace store {
 using detail::Statement;
 
 RecordStore::RecordStore(std::filesystem::path directory) : m_directory(std::move(directory)) {
-    // Safe to call more than once; only fails when no randomness is available.
-    (void)sodium_init();
+    // Safe to call more than once. It fails only without a source of
+    // randomness; sealing then fails cleanly at its first use.
+    if (sodium_init() < 0)
+        return;
 }
 
 RecordStore::~RecordStore() {
@@ -33,6 +36,22 @@ std::filesystem::path RecordStore::tablePath(std::string_view name) const {
     std::error_code error;
     auto absolute = std::filesystem::absolute(file, error);
     return error ? file : absolute;
+}
+
+RecordStore::FileKind RecordStore::probeTable(std::string_view name) const {
+    static constexpr char kSqliteMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+    const auto path = tablePath(name);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return FileKind::Missing;
+    const auto head = detail::readFileHead(path, sizeof kSqliteMagic);
+    if (!head)
+        return FileKind::Missing;
+    if (detail::looksSealed(*head))
+        return FileKind::Sealed;
+    if (head->size() == sizeof kSqliteMagic && std::equal(head->begin(), head->end(), kSqliteMagic))
+        return FileKind::Plain;
+    return FileKind::Foreign;
 }
 
 std::shared_ptr<const detail::SealKey> RecordStore::keyFor(std::string_view password,

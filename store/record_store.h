@@ -65,6 +65,12 @@ public:
     // The file that holds table `name` ("<directory>/<name>.db").
     std::filesystem::path tablePath(std::string_view name) const;
 
+    // What the file of table `name` looks like from its first bytes; says
+    // nothing about whether it is whole. For tools that explain why a table
+    // did not open.
+    enum class FileKind { Missing, Plain, Sealed, Foreign };
+    FileKind probeTable(std::string_view name) const;
+
     // ---- Creating tables (tools and tests; the programs copy instead) ----
 
     // Creates (or replaces) table `name` with `fields` and no records; sealed

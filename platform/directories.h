@@ -1,0 +1,30 @@
+// The file system as the programs see it: where the program lies, the
+// working directory that bare table names resolve against, and whole-file reads.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+class Directories {
+public:
+    virtual ~Directories() = default;
+
+    // Absolute directory of the running program, without a trailing '/'.
+    virtual QString programDir() const = 0;
+
+    // Absolute working directory of the process.
+    virtual QString workingDir() const = 0;
+
+    // Makes `dir` (absolute, or relative to the current one) the working
+    // directory. False, with nothing changed, when it is not a directory.
+    virtual bool setWorkingDir(const QString& dir) = 0;
+
+    // The whole content of the file at `path` (relative paths resolve against
+    // the working directory); nullopt when it cannot be read.
+    virtual std::optional<QByteArray> readFile(const QString& path) const = 0;
+};
+
+}  // namespace platform

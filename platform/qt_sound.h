@@ -1,0 +1,49 @@
+// Sound effects through Qt Multimedia.
+#pragma once
+
+#include <memory>
+
+#include "platform/sound.h"
+
+namespace platform {
+
+// Reads the WAV file itself (wav_file.h) and writes its samples to the
+// default audio output through a QAudioSink. Plays nothing when the machine
+// has no audio output (a headless test machine, a PC without a sound server);
+// that is asked before every sound, since outputs come and go.
+//
+// All audio work (reading the file, talking to the sound server) happens on
+// one audio thread shared by the whole program: play() only posts the request
+// there, so a slow disk or a sound server that stops answering can delay
+// sounds but never the windows. The thread is started with the first QtSound
+// and stopped when the QCoreApplication is destroyed.
+//
+// QSoundEffect is not used: in Qt 6.4 a file its loader cannot finish (an
+// empty or cut-off WAV) leaves the loader thread running, and the next
+// QSoundEffect that changes its source or is destroyed waits for that thread
+// for ever.
+class QtSound final : public Sound {
+public:
+    // Needs a QCoreApplication.
+    QtSound();
+    ~QtSound() override;
+    QtSound(const QtSound&) = delete;
+    QtSound& operator=(const QtSound&) = delete;
+
+    void play(const QString& path) override;
+
+    // Whether every play() so far has been handled by the audio thread:
+    // started, or found to play nothing.
+    bool isSettled() const;
+    // Whether a sound is being played right now.
+    bool isPlaying() const;
+
+private:
+    struct State;
+    class Player;
+
+    std::shared_ptr<State> m_state;
+    Player* m_player;  // lives in the audio thread, which deletes it
+};
+
+}  // namespace platform

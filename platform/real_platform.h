@@ -1,0 +1,35 @@
+// The real platform services of a program, made once in main() after the
+// QApplication and kept until its windows are gone.
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/qt_dialogs.h"
+#include "platform/qt_sound.h"
+#include "platform/system_services.h"
+#include "platform/x11_keyboard.h"
+
+namespace platform {
+
+class RealPlatform {
+public:
+    RealPlatform() = default;
+    RealPlatform(const RealPlatform&) = delete;
+    RealPlatform& operator=(const RealPlatform&) = delete;
+
+    // The services to give a window.
+    Platform platform();
+
+private:
+    QtMessageBoxes m_messageBoxes;
+    QtInputBox m_inputBox;
+    QtFileChooser m_fileChooser;
+    QtSound m_sound;
+    X11Hotkeys m_hotkeys;
+    X11NumLock m_numLock;
+    QtProgramLauncher m_programs;
+    QtDirectories m_directories;
+    SystemClock m_clock;
+    StdRandom m_random;
+};
+
+}  // namespace platform

@@ -1,0 +1,190 @@
+// Sound playback must never hold up the program, and must play what it can. Built twice: as
+// platform_sound_test it runs wherever it is started (on the test machines:
+// no audio output at all), as platform_sound_pulse_test it starts a
+// PulseAudio server of its own with a null output, so that the sounds are
+// really played and a stuck decoder or output would show.
+#include <sys/prctl.h>
+#include <QApplication>
+#include <QAudioDevice>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "platform/qt_sound.h"
+#include "platform/tests/wav_builder.h"
+
+namespace {
+
+// A call that takes longer than this has blocked on something.
+constexpr qint64 kPromptMs = 500;
+// Time the audio thread gets to handle a request.
+constexpr int kSettleMs = 3000;
+constexpr int kToneMs = 300;
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+}  // namespace
+
+class SoundTest : public QObject {
+    Q_OBJECT
+
+public:
+    // With `needsOutput` the run fails unless the machine has an audio output.
+    explicit SoundTest(bool needsOutput) : m_needsOutput(needsOutput) {}
+
+private slots:
+    void initTestCase() {
+        m_withOutput = !QMediaDevices::defaultAudioOutput().isNull();
+        QVERIFY(m_withOutput || !m_needsOutput);
+        QVERIFY(m_dir.isValid());
+        const QByteArray tone = platform::test::toneWav(kToneMs);
+        QVERIFY(writeFile(m_dir.filePath("yes.wav"), tone));
+        QVERIFY(writeFile(m_dir.filePath("no.wav"), platform::test::toneWav(kToneMs)));
+        QVERIFY(writeFile(m_dir.filePath("cut.wav"), tone.left(tone.size() / 2)));
+        QVERIFY(writeFile(m_dir.filePath("bad.wav"), platform::test::kNotAWav));
+        QVERIFY(writeFile(m_dir.filePath("empty.wav"), {}));
+    }
+
+    // Files that play nothing come first, so that a player left stuck by one
+    // of them (as QSoundEffect is by an empty file) hangs a later row.
+    void playReturnsPromptly_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("a missing file") << QStringList{"missing.wav"} << false;
+        QTest::newRow("a file that is not a WAV") << QStringList{"bad.wav"} << false;
+        QTest::newRow("an empty file") << QStringList{"empty.wav"} << false;
+        QTest::newRow("a directory") << QStringList{"."} << false;
+        QTest::newRow("an empty path") << QStringList{""} << false;
+        QTest::newRow("a cut-off WAV") << QStringList{"cut.wav"} << true;
+        QTest::newRow("a small WAV") << QStringList{"yes.wav"} << true;
+        QTest::newRow("the same WAV twice at once") << QStringList{"yes.wav", "yes.wav"} << true;
+        QTest::newRow("a WAV cut off by another") << QStringList{"yes.wav", "no.wav"} << true;
+        QTest::newRow("a WAV cut off by a missing file")
+            << QStringList{"yes.wav", "missing.wav"} << false;
+    }
+
+    void playReturnsPromptly() {
+        QFETCH(QStringList, files);
+        QFETCH(bool, plays);
+        QElapsedTimer timer;
+        auto sound = std::make_unique<platform::QtSound>();
+        for (const QString& file : files) {
+            const QString path = file.isEmpty() ? QString() : m_dir.filePath(file);
+            timer.start();
+            sound->play(path);
+            QVERIFY2(timer.elapsed() < kPromptMs, qPrintable(QString::number(timer.elapsed())));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(sound->isSettled(), kSettleMs);
+        QCOMPARE(sound->isPlaying(), plays && m_withOutput);
+        // Destroyed while a sound may still be playing.
+        timer.start();
+        sound.reset();
+        QVERIFY2(timer.elapsed() < kPromptMs, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void soundEndsByItself() {
+        if (!m_withOutput) {
+            QSKIP("no audio output here");
+        }
+        platform::QtSound sound;
+        sound.play(m_dir.filePath("yes.wav"));
+        QTRY_VERIFY_WITH_TIMEOUT(sound.isSettled(), kSettleMs);
+        QVERIFY(sound.isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!sound.isPlaying(), 5 * kToneMs);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_needsOutput;
+    bool m_withOutput = false;
+};
+
+#ifdef PLATFORM_TEST_OWN_PULSE
+
+namespace {
+
+// Exit code that CTest counts as skipped.
+constexpr int kSkipped = 77;
+
+// A PulseAudio server with one null output, private to this test run: its
+// own runtime directory and socket, nothing from the user's session.
+class PulseServer {
+public:
+    ~PulseServer() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(3000);
+        }
+    }
+
+    // The server address for PULSE_SERVER, or "" when it did not come up.
+    QByteArray start() {
+        if (!m_dir.isValid()) {
+            return {};
+        }
+        const QString socket = m_dir.filePath("native");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_dir.path());
+        env.insert("XDG_RUNTIME_DIR", m_dir.path());
+        env.insert("PULSE_RUNTIME_PATH", m_dir.path());
+        m_process.setProcessEnvironment(env);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        // The server goes with the test, even when the test is killed.
+        m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_process.start("pulseaudio",
+                        {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                         "--disallow-exit", "--load=module-null-sink",
+                         "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
+        if (!m_process.waitForStarted(3000)) {
+            return {};
+        }
+        for (int i = 0; i < 100 && !QFile::exists(socket); ++i) {
+            QTest::qSleep(50);
+        }
+        return QFile::exists(socket) ? ("unix:" + socket).toUtf8() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // Qt connects to the sound server on the first use of QMediaDevices, so
+    // PULSE_SERVER still takes effect here.
+    PulseServer pulse;
+    const QByteArray server = pulse.start();
+    if (server.isEmpty()) {
+        std::fprintf(stderr, "PulseAudio could not be started (package pulseaudio); skipped\n");
+        return kSkipped;
+    }
+    qputenv("PULSE_SERVER", server);
+    SoundTest test(true);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#else
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    SoundTest test(false);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#endif
+
+#include "tst_sound.moc"

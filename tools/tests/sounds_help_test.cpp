@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "tools/helppage.h"
+#include "tools/mhtml.h"
+#include "tools/sounds.h"
+#include "tools/tests/test_support.h"
+
+namespace tools {
+namespace {
+
+// Sign changes per second over samples [from, to): twice the pitch of a tone.
+double crossingRate(const std::vector<std::int16_t>& s, size_t from, size_t to) {
+    int crossings = 0;
+    for (size_t i = from + 1; i < to; ++i) {
+        crossings += (s[i - 1] < 0) != (s[i] < 0) ? 1 : 0;
+    }
+    return crossings * static_cast<double>(kSoundRate) / static_cast<double>(to - from);
+}
+
+class EverySound : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(EverySound, IsShortLoudEnoughAndFadedAtBothEnds) {
+    const std::vector<std::int16_t> samples = synthesizeSound(GetParam());
+    const double seconds = static_cast<double>(samples.size()) / kSoundRate;
+    EXPECT_GE(seconds, 0.1);
+    EXPECT_LE(seconds, 0.5);
+    int peak = 0;
+    for (std::int16_t v : samples) {
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    }
+    EXPECT_GT(peak, 32767 / 3);
+    // No click: the first and last samples are near silence.
+    EXPECT_LT(std::abs(samples.front()), 330);
+    EXPECT_LT(std::abs(samples.back()), 330);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cues, EverySound, ::testing::ValuesIn(soundFileNames()),
+                         [](const ::testing::TestParamInfo<std::string_view>& info) {
+                             return std::string(info.param.substr(0, info.param.find('.')));
+                         });
+
+TEST(Sounds, RightAnswerRisesAndWrongAnswerBuzzesLow) {
+    const std::vector<std::int16_t> yes = synthesizeSound(kSoundYes);
+    const size_t tenth = kSoundRate / 10;
+    EXPECT_GT(crossingRate(yes, yes.size() - 2 * tenth, yes.size() - tenth),
+              crossingRate(yes, tenth / 4, tenth) * 1.3);
+    const std::vector<std::int16_t> no = synthesizeSound(kSoundNo);
+    EXPECT_LT(crossingRate(no, tenth, 2 * tenth), 1000);
+    EXPECT_TRUE(synthesizeSound("maybe.wav").empty());
+}
+
+TEST(Sounds, WavFileHoldsTheSamples) {
+    QTemporaryDir dir;
+    const std::filesystem::path path = toPath(dir.filePath("cue.wav"));
+    const std::vector<std::int16_t> samples = synthesizeSound(kSoundTick);
+    std::string error;
+    ASSERT_TRUE(writeWav(path, samples, error)) << error;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    std::vector<std::int16_t> back(static_cast<size_t>(info.frames));
+    sf_read_short(file, back.data(), info.frames);
+    sf_close(file);
+    EXPECT_EQ(back, samples);
+
+    EXPECT_FALSE(writeWav(toPath(dir.filePath("missing/cue.wav")), samples, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Mhtml, PartsSurviveTheRoundTrip) {
+    QByteArray binary(300, '\0');
+    for (int i = 0; i < binary.size(); ++i) {
+        binary[i] = static_cast<char>(i * 7);
+    }
+    const MhtmlPart page{"text/html", "page.html", {}, "<p>帮助 – ünïcode</p>"};
+    const std::vector<MhtmlPart> resources{{"image/png", "img/a.png", "a.png@help", binary},
+                                           {"image/jpeg", "img/b.jpg", "b.jpg@help", "jpeg"}};
+    const std::optional<QByteArray> document = writeMhtml(QStringLiteral("标题"), page, resources);
+    ASSERT_TRUE(document.has_value());
+    EXPECT_TRUE(document->startsWith("MIME-Version: 1.0"));
+    EXPECT_EQ(writeMhtml(QStringLiteral("标题"), page, resources), document);
+
+    const std::optional<std::vector<MhtmlPart>> parts = readMhtml(*document);
+    ASSERT_TRUE(parts.has_value());
+    ASSERT_EQ(parts->size(), 3u);
+    const std::vector<MhtmlPart> expected{page, resources[0], resources[1]};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((*parts)[i].mimeType, expected[i].mimeType);
+        EXPECT_EQ((*parts)[i].location, expected[i].location);
+        EXPECT_EQ((*parts)[i].contentId, expected[i].contentId);
+        EXPECT_EQ((*parts)[i].data, expected[i].data);
+    }
+}
+
+TEST(Mhtml, ReadRefusesWhatIsNotARelatedDocument) {
+    EXPECT_FALSE(readMhtml(QByteArray()).has_value());
+    EXPECT_FALSE(readMhtml("MIME-Version: 1.0\nContent-Type: text/plain\n\nhello\n").has_value());
+}
+
+struct HelpCase {
+    const char* name;
+    QByteArray html;
+    const char* error;  // empty: packs
+};
+
+class HelpPages : public ::testing::TestWithParam<HelpCase> {};
+
+TEST_P(HelpPages, PackOrExplain) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QLatin1String(kHelpSourceName));
+    ASSERT_TRUE(testing::writeFile(path, GetParam().html));
+    QString error;
+    const std::optional<QByteArray> packed = packHelpPage(path, error);
+    const QString expectedError = QString::fromUtf8(GetParam().error);
+    if (expectedError.isEmpty()) {
+        ASSERT_TRUE(packed.has_value()) << error.toStdString();
+        const auto parts = readMhtml(*packed);
+        ASSERT_TRUE(parts.has_value());
+        EXPECT_EQ(parts->size(), 2u) << "a picture used twice is packed once";
+    } else {
+        EXPECT_FALSE(packed.has_value());
+        EXPECT_TRUE(error.contains(expectedError)) << error.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HelpPages,
+    ::testing::Values(
+        HelpCase{"PictureUsedTwice",
+                 R"(<title>t</title><img src="img/stop.png"><img src="img/stop.png">)", ""},
+        HelpCase{"UnknownPicture", R"(<img src="img/stop-sign.png">)",
+                 "unknown picture id \"stop-sign\""},
+        HelpCase{"WrongSuffix", R"(<img src="img/scene-fog.png">)", "drawn as .jpg"}),
+    [](const ::testing::TestParamInfo<HelpCase>& info) { return info.param.name; });
+
+TEST(HelpPage, MissingSourceIsNamed) {
+    QString error;
+    EXPECT_FALSE(packHelpPage(QStringLiteral("/nonexistent/help.html"), error).has_value());
+    EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent/help.html")));
+}
+
+}  // namespace
+}  // namespace tools
