@@ -1,0 +1,57 @@
+#include "client/logic/modes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace client {
+namespace {
+
+TEST(ClientModes, gatesOpenForTheirModesOnly) {
+    using Gate = bool (*)(std::int16_t);
+    struct Case {
+        const char* name;
+        Gate gate;
+        std::vector<int> open;
+    };
+    const Case cases[] = {
+        {"answers", answersAllowed, {1, 2, 3, 4, 9, 10}},
+        {"grid", gridNavigationAllowed, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1}},
+        {"hand in", handInAllowed, {1, 2, 3, 4, 6, 9, 10}},
+        {"help", helpAllowed, {1, 2, 3, 9}},
+        {"count down", clockCountsDown, {4}},
+    };
+    for (const Case& c : cases)
+        for (int m = -1; m <= 11; ++m) {
+            const bool expected = std::find(c.open.begin(), c.open.end(), m) != c.open.end();
+            EXPECT_EQ(c.gate(static_cast<std::int16_t>(m)), expected) << c.name << " mode " << m;
+        }
+    EXPECT_FALSE(toolbarVisible(4));
+    EXPECT_FALSE(toolbarVisible(6));
+    EXPECT_TRUE(toolbarVisible(9));
+}
+
+TEST(ClientModes, onlySettingsAndSchemeAreRefusedOutsideIdle) {
+    using enum ToolbarAction;
+    for (ToolbarAction action : {Settings, Scheme}) {
+        EXPECT_EQ(toolbarRefusal(action, 0), std::nullopt);
+        EXPECT_EQ(toolbarRefusal(action, 9), "正在程序使用中或做题未结束!");
+        EXPECT_EQ(toolbarRefusal(action, 4), "正在程序使用中或做题未结束!");
+    }
+    for (ToolbarAction action :
+         {SequentialPractice, RandomPractice, TargetedPractice, Exam, BankEditor, Quit})
+        EXPECT_EQ(toolbarRefusal(action, 9), std::nullopt);
+}
+
+TEST(ClientModes, toolbarItemsInOrder) {
+    std::vector<std::string_view> layout;
+    for (const ToolbarItem& item : toolbarItems())
+        layout.push_back(item.isSeparator() ? "|" : item.caption);
+    EXPECT_EQ(layout, (std::vector<std::string_view>{
+                          "|", "顺序出题", "|", "随机出题", "|", "有的放矢", "|", "进入考试", "|",
+                          "|", "系统设置", "|", "出题方案", "|", "考目编修", "|", "退出系统"}));
+    EXPECT_EQ(toolbarItems()[5].tooltip, "答对的题可以自动过滤");
+}
+
+}  // namespace
+}  // namespace client

@@ -1,0 +1,155 @@
+#include "client/logic/presentation.h"
+
+#include "client/logic/messages.h"
+#include "client/logic/modes.h"
+#include "client/logic/run_state.h"
+#include "store/tables.h"
+
+namespace client {
+
+namespace field = store::tables::field;
+using store::Compare;
+using store::Condition;
+
+namespace {
+constexpr std::string_view kRight = "A";
+constexpr std::string_view kWrong = "B";
+
+std::string concat(std::string_view a, std::string_view b, std::string_view c = {}) {
+    std::string result(a);
+    result += b;
+    result += c;
+    return result;
+}
+}  // namespace
+
+QuestionKind questionKind(double typeField) {
+    return store::toInt16(typeField) == store::tables::kTrueFalse ? QuestionKind::TrueFalse
+                                                                  : QuestionKind::Choice;
+}
+
+QuestionRecord readQuestion(store::RecordStore& store) {
+    QuestionRecord question;
+    question.recordNumber = store.recordNumber();
+    question.type = store.readNumber(field::kQuestionType);
+    question.text = store.readText(field::kText);
+    question.answer = store.readText(field::kAnswer);
+    question.correctAnswer = store.readText(field::kCorrectAnswer);
+    question.picture = store.readBytes(field::kPicture);
+    return question;
+}
+
+TypeSetup setQuestionType(QuestionKind kind) {
+    if (kind == QuestionKind::TrueFalse)
+        return {false, text::kMarkRight, text::kMarkWrong, text::kTrueFalseInstruction};
+    return {true, text::kButtonB, text::kButtonC, text::kChoiceInstruction};
+}
+
+std::string hintText(std::string_view answer) {
+    return concat(text::kHintPrefix, answer);
+}
+
+std::optional<Rgb> colourValue(CellColour colour) {
+    switch (colour) {
+        case CellColour::White:
+            return std::nullopt;
+        case CellColour::Yellow:
+            return Rgb{255, 255, 0};
+        case CellColour::Blue:
+            return Rgb{0, 0, 255};
+        case CellColour::Red:
+            return Rgb{255, 0, 0};
+    }
+    return std::nullopt;
+}
+
+std::string questionText(QuestionKind kind, std::string_view content) {
+    if (kind == QuestionKind::Choice)
+        return std::string(content);
+    // Without an option part there is nothing to cut off: we show the whole text.
+    return std::string(content.substr(0, content.find(kRight)));
+}
+
+std::string answerMark(QuestionKind kind, std::string_view answer) {
+    if (kind == QuestionKind::Choice)
+        return std::string(answer);
+    if (answer == kRight)
+        return std::string(text::kMarkRight);
+    if (answer == kWrong)
+        return std::string(text::kMarkWrong);
+    return {};
+}
+
+QuestionView presentQuestion(const QuestionRecord& question, std::int16_t sessionMode,
+                             int sliderPosition) {
+    const QuestionKind kind = questionKind(question.type);
+    QuestionView view;
+    view.questionText = questionText(kind, question.text);
+    view.type = setQuestionType(kind);
+
+    const std::string mark = answerMark(kind, question.answer);
+    const std::string cellText = concat(std::to_string(sliderPosition), text::kCellLabelGap, mark);
+
+    if (question.answer.empty() || sessionMode == mode::kExam) {
+        // A true/false answer other than A/B (the D hotkey) has no mark: the
+        // line stays empty, but the cell still shows the question as answered.
+        if (kind == QuestionKind::Choice || !mark.empty())
+            view.answerLine = concat(text::kAnswerLineHidden, mark);
+        view.hint = HintUpdate::clear();
+        if (!question.answer.empty())
+            view.cell = CellUpdate{CellColour::Yellow, cellText};
+        return view;
+    }
+
+    const bool right = question.answer == question.correctAnswer;
+    if (kind == QuestionKind::TrueFalse && mark.empty())
+        return view;  // matches no verdict: line empty, cell and hint untouched
+
+    view.answerLine =
+        concat(text::kAnswerLineInitial, mark, right ? text::kVerdictRight : text::kVerdictWrong);
+    view.cell = CellUpdate{right ? CellColour::Blue : CellColour::Red, cellText};
+    if (kind == QuestionKind::Choice)
+        view.hint = HintUpdate::set(hintText(question.correctAnswer));
+    else if (right)
+        view.hint = HintUpdate::set(hintText(mark));
+    else
+        view.hint = HintUpdate::set(
+            hintText(question.answer == kRight ? text::kMarkWrong : text::kMarkRight));
+    return view;
+}
+
+bool targetedPracticeFinished(const RunState& state) {
+    return state.sessionMode == mode::kTargeted && state.sessionQuestionCount == 0;
+}
+
+RateCounts countRate(store::RecordStore& store) {
+    const std::string answer(field::kAnswer);
+    const std::string correct(field::kCorrectAnswer);
+    const Condition same = Condition::fields(answer, Compare::Equal, correct);
+    RateCounts counts;
+    counts.right = store.countWhere(same);
+    counts.wrong = store.countWhere(Condition::fieldNotEquals(answer, "") && !same);
+    return counts;
+}
+
+std::string rateText(RateCounts counts) {
+    const std::int64_t total = counts.right + counts.wrong;
+    if (total <= 0)
+        return std::string(text::kIdleRate);
+    const std::int64_t percent = (counts.right * 200 + total) / (2 * total);
+    return concat(std::to_string(percent), text::kPercent);
+}
+
+GridCell cellOf(int questionNumber) {
+    if (questionNumber < 1)
+        return {};
+    return {(questionNumber - 1) / kGridColumns, (questionNumber - 1) % kGridColumns};
+}
+
+int gridRowCount(std::int64_t count) {
+    if (count <= 0)
+        return 0;
+    return static_cast<int>((count + kGridColumns - 1) / kGridColumns);
+}
+
+}  // namespace client

@@ -1,0 +1,53 @@
+// The exam client's run state: one value per process, created by the program's
+// entry and handed by reference to every window and routine that needs it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace client {
+
+struct RunState {
+    // Directory of the running program, without a trailing separator.
+    std::string programDir;
+    // Set by the sign-in: the licence-class label and the bank it selects.
+    std::string candidateClass;
+    std::string bankFile;
+
+    // What the candidate is doing; the values and gates are in modes.h.
+    std::int16_t sessionMode = 0;
+    // Seconds spent on the current question; the question timer advances it.
+    std::int16_t questionSeconds = 0;
+    // Records of the session table, set when a practice or exam starts.
+    std::int16_t sessionQuestionCount = 0;
+    // The session clock: seconds and minutes shown in 标签8.
+    std::int16_t clockSeconds = 0;
+    std::int16_t clockMinutes = 0;
+
+    // From sys_para, read once at start (parameters.h).
+    std::string schoolName;
+    std::int16_t passMark = 0;
+    std::int16_t familiarSeconds = 0;
+    std::int16_t examMinutes = 0;
+    std::string autoNextSetting;
+    std::string hintSetting;
+
+    // Identifiers of the keypad hotkeys registered at start, in order.
+    std::vector<int> hotkeyIds;
+    // Never filled by the client; shown empty in the status bar.
+    std::string computerName;
+};
+
+// Status bar pane 0: the vendor's company line.
+std::string companyPane();
+// Status bar pane 2: school, licence class and computer name.
+std::string candidatePane(const RunState& state);
+// The sign-in window's banner.
+std::string signInBanner();
+
+// `relative` (a path with '/' separators) under the program directory.
+std::string programFile(const RunState& state, std::string_view relative);
+
+}  // namespace client

@@ -1,0 +1,17 @@
+// The exam client: the candidate signs in, then practises or sits a mock exam.
+#include <QApplication>
+
+#include "client/logic/run_state.h"
+#include "client/windows/candidate_sign_in_window.h"
+#include "platform/real_platform.h"
+#include "store/record_store.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    platform::RealPlatform platform;
+    client::RunState state;
+    store::RecordStore store;
+    client::CandidateSignInWindow signIn(state, store, platform.platform());
+    signIn.show();
+    return application.exec();
+}

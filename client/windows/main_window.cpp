@@ -1,0 +1,679 @@
+#include "client/windows/main_window.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+#include <tuple>
+
+#include "client/logic/messages.h"
+#include "client/logic/parameters.h"
+#include "client/logic/presentation.h"
+#include "client/logic/startup.h"
+#include "client/windows/candidate_sign_in_window.h"
+#include "client/windows/qt_text.h"
+#include "client/windows/toolbar_icons.h"
+#include "store/tables.h"
+
+namespace client {
+
+namespace {
+
+constexpr int kTickMs = 1000;
+constexpr int kToolbarHeight = 28;
+
+QLabel* makeLabel(QWidget* parent, const char* name, std::string_view text, QPoint at) {
+    auto* label = new QLabel(qtText(text), parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QGroupBox* makeGroup(QWidget* parent, const char* name, std::string_view title, QRect rect) {
+    auto* group = new QGroupBox(qtText(title), parent);
+    group->setObjectName(QString::fromUtf8(name));
+    group->setGeometry(rect);
+    return group;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, std::string_view caption, QRect rect) {
+    auto* button = new QPushButton(qtText(caption), parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setGeometry(rect);
+    return button;
+}
+
+QColor cellColour(CellColour colour) {
+    const std::optional<Rgb> rgb = colourValue(colour);
+    if (!rgb)
+        return QColor(Qt::white);
+    return QColor(rgb->red, rgb->green, rgb->blue);
+}
+
+QString twoDigits(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(RunState& state, store::RecordStore& store, platform::Platform platform,
+                       std::function<void()> quit, QWidget* signInWindow)
+    : QWidget(nullptr),
+      m_state(state),
+      m_store(store),
+      m_platform(platform),
+      m_quit(quit ? std::move(quit) : std::function<void()>(quitEventLoop)) {
+    createControls();
+    connectControls();
+    m_startedUp = onMainWindowCreated(signInWindow);
+}
+
+MainWindow::~MainWindow() {
+    onMainWindowDestroyed();
+}
+
+// ---- Controls at their design-time places ----
+
+void MainWindow::createControls() {
+    resize(981, 865);
+    createToolbar();
+    createLeftColumn();
+    createMainArea();
+    createGridArea();
+    createStatusBar();
+    createTimers();
+
+    // Receives the keypad notifications; never seen by the candidate.
+    m_hotkeyLabel = makeLabel(this, "标签12", text::kHotkeyLabel, {700, 740});
+    m_hotkeyLabel->hide();
+}
+
+void MainWindow::createLeftColumn() {
+    m_leftColumn = makeGroup(this, "分组框2", {}, {-7, 37, 159, 480});
+    m_hallBox = makeGroup(m_leftColumn, "分组框6", {}, {10, 12, 145, 52});
+    makeLabel(m_hallBox, "标签19", text::kNumberBefore, {40, 24});
+    makeLabel(m_hallBox, "标签14", text::kHallSeat, {80, 24});
+
+    m_candidateBox = makeGroup(m_leftColumn, "分组框7", text::kCandidateBox, {10, 70, 145, 186});
+    auto* photo = new QLabel(m_candidateBox);
+    photo->setObjectName(QStringLiteral("图片框2"));
+    photo->setGeometry(40, 20, 64, 76);
+    photo->setFrameShape(QFrame::Box);
+    int y = 100;
+    const std::pair<const char*, std::string_view> samples[] = {{"标签20", text::kSampleName},
+                                                                {"标签21", text::kSampleSex},
+                                                                {"标签22", text::kSampleClass},
+                                                                {"标签23", text::kSampleKind},
+                                                                {"标签24", text::kSampleNumber}};
+    for (const auto& [name, sample] : samples) {
+        makeLabel(m_candidateBox, name, sample, {12, y});
+        y += 16;
+    }
+
+    m_clockBox = makeGroup(m_leftColumn, "分组框8", text::kRemainingTimeBox, {10, 283, 145, 80});
+    m_clock = makeLabel(m_clockBox, "标签8", text::kIdleClock, {30, 30});
+    QFont clockFont = m_clock->font();
+    clockFont.setPointSize(clockFont.pointSize() * 2);
+    clockFont.setBold(true);
+    m_clock->setFont(clockFont);
+    m_clock->setMinimumWidth(100);
+    m_clock->adjustSize();
+}
+
+void MainWindow::createMainArea() {
+    m_mainArea = makeGroup(this, "分组框1", {}, {151, 37, 616, 480});
+    makeLabel(m_mainArea, "标签2", text::kNumberBefore, {430, 90});
+    m_questionNumber = makeLabel(m_mainArea, "标签3", text::kIdleCount, {446, 90});
+    m_questionNumber->setMinimumWidth(30);
+    makeLabel(m_mainArea, "标签4", text::kNumberBetween, {478, 90});
+    m_questionCount = makeLabel(m_mainArea, "标签5", text::kIdleCount, {540, 90});
+    m_questionCount->setMinimumWidth(30);
+    makeLabel(m_mainArea, "标签6", text::kNumberAfter, {572, 90});
+
+    createQuestionBox(m_mainArea);
+
+    m_hintBox = makeGroup(m_mainArea, "分组框11", text::kHintBox, {425, 13, 120, 64});
+    m_hint = makeLabel(m_hintBox, "标签11", {}, {6, 24});
+    m_hint->setMinimumWidth(108);
+
+    m_instructionBox = makeGroup(m_mainArea, "分组框10", text::kInstructionBox, {2, 283, 272, 50});
+    m_instruction = makeLabel(m_instructionBox, "标签28", {}, {6, 22});
+    m_instruction->setMinimumWidth(260);
+
+    m_previous = makeButton(m_mainArea, "超级按钮1", text::kPrevious, {304, 292, 112, 50});
+    m_next = makeButton(m_mainArea, "超级按钮2", text::kNext, {415, 292, 112, 50});
+    m_handIn = makeButton(m_mainArea, "按钮8", text::kHandIn, {528, 280, 90, 50});
+
+    m_start = makeButton(this, "按钮7", text::kStart, {672, 224, 88, 48});
+}
+
+void MainWindow::createQuestionBox(QWidget* mainArea) {
+    m_questionBox = makeGroup(mainArea, "分组框9", text::kQuestionBox, {2, 13, 421, 246});
+
+    m_questionText = new QPlainTextEdit(m_questionBox);
+    m_questionText->setObjectName(QStringLiteral("编辑框3"));
+    m_questionText->setGeometry(8, 12, 252, 192);
+    m_questionText->setReadOnly(true);
+
+    m_picture = new QLabel(m_questionBox);
+    m_picture->setObjectName(QStringLiteral("图片框1"));
+    m_picture->setGeometry(279, 8, 136, 126);
+    m_picture->setScaledContents(true);
+
+    m_answerLine = new QLineEdit(qtText(text::kAnswerLineInitial), m_questionBox);
+    m_answerLine->setObjectName(QStringLiteral("编辑框2"));
+    m_answerLine->setGeometry(8, 152, 231, 31);
+    m_answerLine->setReadOnly(true);
+
+    m_prompt = new QLineEdit(qtText(text::kPrompt), m_questionBox);
+    m_prompt->setObjectName(QStringLiteral("编辑框1"));
+    m_prompt->setGeometry(287, 152, 79, 31);
+    m_prompt->setReadOnly(true);
+
+    m_answerButtons = makeGroup(m_questionBox, "分组框3", {}, {63, 190, 268, 56});
+    m_buttonA = makeButton(m_answerButtons, "按钮1", text::kButtonA, {2, 8, 65, 43});
+    m_buttonB = makeButton(m_answerButtons, "按钮2", text::kButtonB, {68, 8, 65, 43});
+    m_buttonC = makeButton(m_answerButtons, "按钮3", text::kButtonC, {134, 8, 65, 43});
+    m_buttonD = makeButton(m_answerButtons, "按钮4", text::kButtonD, {200, 8, 65, 43});
+}
+
+void MainWindow::createGridArea() {
+    m_gridBox = makeGroup(this, "分组框4", text::kAnswerGridBox, {4, 523, 608, 189});
+    m_grid = new QTableWidget(0, kGridColumns, m_gridBox);
+    m_grid->setObjectName(QStringLiteral("高级表格1"));
+    m_grid->setGeometry(4, 16, 600, 169);
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setMinimumSectionSize(1);
+    m_grid->verticalHeader()->setMinimumSectionSize(1);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The cell colours are the answer: a selection highlight would hide them.
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+
+    m_legendBox = makeGroup(this, "分组框5", text::kLegendBox, {649, 523, 120, 163});
+    const std::tuple<const char*, std::string_view, CellColour> legend[] = {
+        {"标签18", text::kLegendYellow, CellColour::Yellow},
+        {"标签17", text::kLegendRed, CellColour::Red},
+        {"标签16", text::kLegendBlue, CellColour::Blue},
+        {"标签15", text::kLegendWhite, CellColour::White}};
+    int y = 24;
+    for (const auto& [name, caption, colour] : legend) {
+        QLabel* label = makeLabel(m_legendBox, name, caption, {8, y});
+        const QColor background = cellColour(colour);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, background);
+        palette.setColor(QPalette::WindowText,
+                         background.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
+        label->setPalette(palette);
+        label->setAutoFillBackground(true);
+        y += 30;
+    }
+
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setObjectName(QStringLiteral("滑块条1"));
+    m_slider->setGeometry(-8, 725, 526, 24);
+    m_slider->setRange(1, 1);
+
+    m_rateCaption = makeLabel(this, "标签9", text::kRateLabel, {540, 730});
+    m_rate = makeLabel(this, "标签10", text::kIdleRate, {581, 728});
+    m_rate->setMinimumWidth(50);
+}
+
+void MainWindow::createToolbar() {
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("工具条1"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolbar->setIconSize(QSize(16, 16));
+    for (const ToolbarItem& item : toolbarItems()) {
+        if (item.isSeparator()) {
+            m_toolbar->addSeparator();
+            continue;
+        }
+        QAction* action = m_toolbar->addAction(toolbarIcon(*item.action), qtText(item.caption));
+        action->setObjectName(qtText(item.caption));
+        action->setToolTip(qtText(item.tooltip));
+        connect(action, &QAction::triggered, this,
+                [this, clicked = *item.action] { onToolbarClick(clicked); });
+    }
+    // The arrangement's toolbar is narrower than its captions; keep them all visible.
+    m_toolbar->setGeometry(0, 9, m_toolbar->sizeHint().width(),
+                           std::max(kToolbarHeight, m_toolbar->sizeHint().height()));
+}
+
+void MainWindow::createStatusBar() {
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("状态条1"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_companyPane = new QLabel(m_statusBar);
+    m_companyPane->setObjectName(QStringLiteral("窗格0"));
+    m_middlePane = new QLabel(m_statusBar);
+    m_middlePane->setObjectName(QStringLiteral("窗格1"));
+    m_candidatePane = new QLabel(m_statusBar);
+    m_candidatePane->setObjectName(QStringLiteral("窗格2"));
+    m_statusBar->addWidget(m_companyPane, 2);
+    m_statusBar->addWidget(m_middlePane, 1);
+    m_statusBar->addWidget(m_candidatePane, 3);
+    const int height = m_statusBar->sizeHint().height();
+    m_statusBar->setGeometry(0, this->height() - height, width(), height);
+}
+
+void MainWindow::createTimers() {
+    m_titleClock = new QTimer(this);
+    m_titleClock->setObjectName(QStringLiteral("时钟1"));
+    m_sessionClock = new QTimer(this);
+    m_sessionClock->setObjectName(QStringLiteral("时钟2"));
+    m_questionClock = new QTimer(this);
+    m_questionClock->setObjectName(QStringLiteral("时钟3"));
+    for (QTimer* timer : {m_titleClock, m_sessionClock, m_questionClock})
+        timer->setInterval(kTickMs);
+}
+
+void MainWindow::connectControls() {
+    connect(m_buttonA, &QPushButton::clicked, this, [this] { answer(AnswerButton::A); });
+    connect(m_buttonB, &QPushButton::clicked, this, [this] { answer(AnswerButton::B); });
+    connect(m_buttonC, &QPushButton::clicked, this, [this] { answer(AnswerButton::C); });
+    connect(m_buttonD, &QPushButton::clicked, this, [this] { answer(AnswerButton::D); });
+    connect(m_next, &QPushButton::clicked, this, &MainWindow::nextQuestion);
+    connect(m_previous, &QPushButton::clicked, this, &MainWindow::previousQuestion);
+    connect(m_handIn, &QPushButton::clicked, this, &MainWindow::handIn);
+    connect(m_start, &QPushButton::clicked, this, [this] { onToolbarClick(ToolbarAction::Exam); });
+    connect(m_grid, &QTableWidget::cellClicked, this, &MainWindow::onGridCellClicked);
+    connect(m_slider, &QSlider::valueChanged, this, &MainWindow::onSliderMoved);
+    connect(m_titleClock, &QTimer::timeout, this, &MainWindow::onTitleClockTick);
+    connect(m_questionClock, &QTimer::timeout, this, &MainWindow::onQuestionTimerTick);
+    connect(&m_platform.hotkeys, &platform::Hotkeys::activated, this, &MainWindow::onHotkey);
+}
+
+// ---- Start and end ----
+
+bool MainWindow::onMainWindowCreated(QWidget* signInWindow) {
+    if (signInWindow)
+        signInWindow->hide();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(0, 0, screen->size().width(), screen->size().height());
+    m_hallBox->setTitle(qtText(text::kHallCaption));
+    showIdleControls();
+    m_titleClock->start();
+    onTitleClockTick();
+
+    const std::optional<Parameters> parameters = readParameters(m_store);
+    if (!parameters) {
+        m_platform.messageBoxes.show(nullptr, {.text = qtText(text::kOpenParametersFailed),
+                                               .icon = platform::Icon::Information});
+        m_store.closeAllTables();
+        failStartup();
+        return false;
+    }
+    applyParameters(*parameters, m_state);
+    m_hint->setVisible(parameters->hintShown());
+    m_hint->clear();
+    if (parameters->keypadOn())
+        registerKeypadHotkeys(parameters->hotkeyCodes);
+    m_companyPane->setText(qtText(companyPane()));
+    m_candidatePane->setText(qtText(candidatePane(m_state)));
+
+    const StartupResult result = buildWorkingCopy(m_store, m_state);
+    if (const auto message = startupMessage(result)) {
+        m_platform.messageBoxes.show(nullptr, {.text = qtText(*message)});
+        failStartup();
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::failStartup() {
+    m_titleClock->stop();
+    m_quit();
+}
+
+void MainWindow::registerKeypadHotkeys(const std::vector<std::int16_t>& codes) {
+    if (!m_platform.numLock.isOn())
+        m_platform.numLock.toggle();
+    // The order of the sys_para key fields: a, b, c, d, 开始, 结束, 上一题,
+    // 下一题, 不会做, 帮助, 交卷.
+    m_hotkeyActions = {
+        &MainWindow::answerA,           &MainWindow::answerB,      &MainWindow::answerC,
+        &MainWindow::answerD,           &MainWindow::startExam,    &MainWindow::handIn,
+        &MainWindow::previousQuestion,  &MainWindow::nextQuestion, &MainWindow::nextQuestion,
+        &MainWindow::showCorrectAnswer, &MainWindow::handIn};
+    m_state.hotkeyIds.clear();
+    for (std::int16_t code : codes)
+        m_state.hotkeyIds.push_back(m_platform.hotkeys.registerHotkey(code));
+}
+
+void MainWindow::onMainWindowDestroyed() {
+    if (m_platform.numLock.isOn())
+        m_platform.numLock.toggle();
+    m_store.closeAllTables();
+    for (int id : m_state.hotkeyIds)
+        m_platform.hotkeys.unregisterHotkey(id);
+    m_state.hotkeyIds.clear();
+    m_platform.directories.setWorkingDir(qtText(m_state.programDir));
+}
+
+// ---- Idle state and session set-up ----
+
+void MainWindow::setAnswerControlsEnabled(bool enabled) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_buttonA, m_buttonB, m_buttonC, m_buttonD, m_previous,
+                                         m_next, m_handIn, m_slider, m_grid})
+        control->setEnabled(enabled);
+}
+
+void MainWindow::showIdleControls() {
+    setAnswerControlsEnabled(false);
+    applyTypeSetup(setQuestionType(QuestionKind::Choice));
+    m_instruction->clear();
+    setSliderPosition(1);
+    m_hint->clear();
+    m_questionText->clear();
+    m_answerLine->clear();
+    m_questionNumber->setText(qtText(text::kIdleCount));
+    m_questionCount->setText(qtText(text::kIdleCount));
+    m_clock->setText(qtText(text::kIdleClock));
+    m_rate->setText(qtText(text::kIdleRate));
+    m_picture->clear();
+    m_grid->clearContents();
+    m_grid->setRowCount(0);
+}
+
+void MainWindow::resetToIdle() {
+    m_store.closeAllTables();
+    m_state.sessionMode = mode::kIdle;
+    m_state.questionSeconds = 0;
+    m_state.clockSeconds = 0;
+    m_state.clockMinutes = 0;
+    m_sessionClock->stop();
+    m_questionClock->stop();
+    showIdleControls();
+    update();
+}
+
+void MainWindow::resetAnswerControls() {
+    setAnswerControlsEnabled(true);
+    applyTypeSetup(setQuestionType(QuestionKind::Choice));
+    setSliderPosition(1);
+    m_state.sessionQuestionCount = store::toInt16(static_cast<double>(m_store.recordCount()));
+    m_questionCount->setText(QString::number(m_state.sessionQuestionCount));
+    const QSignalBlocker blocker(m_slider);
+    m_slider->setMaximum(m_state.sessionQuestionCount);
+}
+
+void MainWindow::buildAnswerGrid() {
+    m_grid->clearContents();
+    m_grid->setRowCount(0);
+    const std::int64_t count = m_store.recordCount();
+    m_grid->setRowCount(gridRowCount(count));
+    for (int number = 1; number <= count; ++number) {
+        const GridCell cell = cellOf(number);
+        m_grid->setItem(cell.row, cell.column, new QTableWidgetItem(QString::number(number)));
+    }
+    m_grid->setEnabled(true);
+    m_grid->setCurrentCell(0, 0);
+}
+
+// ---- Question on screen ----
+
+void MainWindow::applyTypeSetup(const TypeSetup& setup) {
+    m_buttonA->setVisible(setup.buttons1And4Visible);
+    m_buttonD->setVisible(setup.buttons1And4Visible);
+    m_buttonB->setText(qtText(setup.caption2));
+    m_buttonC->setText(qtText(setup.caption3));
+    m_instruction->setText(qtText(setup.instruction));
+}
+
+void MainWindow::applyHint(const HintUpdate& hint) {
+    switch (hint.action) {
+        case HintUpdate::Action::Leave:
+            break;
+        case HintUpdate::Action::Clear:
+            m_hint->clear();
+            break;
+        case HintUpdate::Action::Set:
+            m_hint->setText(qtText(hint.text));
+            break;
+    }
+}
+
+void MainWindow::showPicture(const store::Bytes& bytes) {
+    QPixmap picture;
+    // Bytes that are no image show no picture rather than a stale one.
+    if (bytes.empty() || !picture.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) {
+        m_picture->clear();
+        return;
+    }
+    m_picture->setPixmap(picture);
+}
+
+void MainWindow::showQuestion() {
+    if (targetedPracticeFinished(m_state)) {
+        showMessage(text::kAllPassed);
+        resetToIdle();
+        return;
+    }
+    const QuestionRecord question = readQuestion(m_store);
+    const QuestionView view = presentQuestion(question, m_state.sessionMode, m_slider->value());
+    m_questionNumber->setText(QString::number(question.recordNumber));
+    applyTypeSetup(view.type);
+    m_questionText->setPlainText(qtText(view.questionText));
+    showPicture(question.picture);
+
+    const int row = std::max(0, m_grid->currentRow());
+    const int column = std::max(0, m_grid->currentColumn());
+    QTableWidgetItem* item = m_grid->item(row, column);
+    if (!item && row < m_grid->rowCount()) {
+        item = new QTableWidgetItem;
+        m_grid->setItem(row, column, item);
+    }
+    if (item) {
+        QFont font = item->font();
+        font.setBold(true);
+        item->setFont(font);
+        if (view.cell) {
+            item->setBackground(cellColour(view.cell->colour));
+            item->setText(qtText(view.cell->text));
+        }
+    }
+    m_answerLine->setText(qtText(view.answerLine));
+    applyHint(view.hint);
+    m_rate->setText(qtText(rateText(countRate(m_store))));
+}
+
+// ---- Answers and navigation ----
+
+void MainWindow::answer(AnswerButton button) {
+    const std::optional<AnswerOutcome> outcome = recordAnswer(m_store, m_state, button);
+    if (!outcome)
+        return;
+    m_questionClock->stop();
+    playSound(outcome->sound);
+    showQuestion();
+    update();
+    // A timer rather than a wait keeps the window and the clocks running.
+    if (outcome->autoAdvance)
+        QTimer::singleShot(kAutoAdvanceDelayMs, this, &MainWindow::nextQuestion);
+}
+
+void MainWindow::applyNavigation(const NavigationResult& result) {
+    applyHint(result.hint);
+    if (result.playClick)
+        playSound(text::kSoundClick);
+    if (result.restartQuestionClock)
+        m_questionClock->start(kTickMs);
+    setSliderPosition(result.sliderPosition);
+    m_grid->setCurrentCell(result.cell.row, result.cell.column);
+    if (result.showQuestion)
+        showQuestion();
+}
+
+void MainWindow::nextQuestion() {
+    if (const auto result = client::nextQuestion(m_store, m_state, m_slider->value()))
+        applyNavigation(*result);
+}
+
+void MainWindow::previousQuestion() {
+    if (const auto result = client::previousQuestion(m_store, m_state, m_slider->value()))
+        applyNavigation(*result);
+}
+
+void MainWindow::onGridCellClicked(int row, int column) {
+    const QTableWidgetItem* item = m_grid->item(row, column);
+    const std::string cellText = item ? stdText(item->text()) : std::string();
+    if (const auto result = client::onGridCellClicked(m_store, m_state, cellText))
+        applyNavigation(*result);
+}
+
+void MainWindow::onSliderMoved(int position) {
+    if (const auto result = client::onSliderMoved(m_store, m_state, position))
+        applyNavigation(*result);
+}
+
+void MainWindow::showCorrectAnswer() {
+    if (helpAllowed(m_state.sessionMode))
+        m_hint->setText(qtText(hintText(m_store.readText(store::tables::field::kCorrectAnswer))));
+}
+
+void MainWindow::handIn() {
+    // Scoring and the result report do not exist yet; the gate already holds.
+}
+
+void MainWindow::setSliderPosition(int position) {
+    // A position set by the program is not a move by the candidate.
+    const QSignalBlocker blocker(m_slider);
+    m_slider->setValue(position);
+}
+
+void MainWindow::playSound(std::string_view relative) {
+    m_platform.sound.play(qtText(programFile(m_state, relative)));
+}
+
+void MainWindow::showMessage(std::string_view message) {
+    m_platform.messageBoxes.show(this, {.text = qtText(message)});
+}
+
+// ---- Toolbar, hotkeys and timers ----
+
+void MainWindow::onToolbarClick(ToolbarAction action) {
+    if (const auto refusal = toolbarRefusal(action, m_state.sessionMode)) {
+        showMessage(*refusal);
+        return;
+    }
+    switch (action) {
+        case ToolbarAction::BankEditor:
+            // A missing editor leaves the client as it was.
+            m_platform.programs.start(platform::kBankEditorProgram);
+            break;
+        case ToolbarAction::Quit:
+            close();
+            break;
+        case ToolbarAction::SequentialPractice:
+        case ToolbarAction::RandomPractice:
+        case ToolbarAction::TargetedPractice:
+        case ToolbarAction::Exam:
+        case ToolbarAction::Settings:
+        case ToolbarAction::Scheme:
+            break;
+    }
+}
+
+void MainWindow::onHotkey(int id) {
+    const auto found = std::find(m_state.hotkeyIds.begin(), m_state.hotkeyIds.end(), id);
+    if (id == platform::Hotkeys::kNoHotkey || found == m_state.hotkeyIds.end())
+        return;
+    const auto position = static_cast<std::size_t>(found - m_state.hotkeyIds.begin());
+    if (position < m_hotkeyActions.size())
+        (this->*m_hotkeyActions[position])();
+}
+
+void MainWindow::onTitleClockTick() {
+    const QDateTime now = m_platform.clock.now();
+    const QTime time = now.time();
+    const QString separator = qtText(text::kTimeSeparator);
+    setWindowTitle(
+        qtText(text::kTitleToday) + QLocale().toString(now.date(), QLocale::ShortFormat) +
+        qtText(text::kTitleWeekday) + qtText(text::kWeekdayNames[now.date().dayOfWeek() % 7]) +
+        QLatin1Char(' ') + twoDigits(time.hour()) + separator + twoDigits(time.minute()) +
+        separator + twoDigits(time.second()));
+}
+
+void MainWindow::onQuestionTimerTick() {
+    ++m_state.questionSeconds;
+}
+
+// ---- Layout ----
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutMainWindow();
+}
+
+void MainWindow::layoutMainWindow() {
+    const double w = width();
+    const double h = height();
+    auto whole = [](double value) { return static_cast<int>(value); };
+
+    // The status bar keeps to the bottom edge, whatever the window's size.
+    const int statusHeight = m_statusBar->sizeHint().height();
+    m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+
+    m_leftColumn->resize(160, whole((h - statusHeight - m_toolbar->height()) * 0.61));
+    m_mainArea->setGeometry(m_leftColumn->x() + m_leftColumn->width(), m_mainArea->y(),
+                            whole(w / 32 * 25 - 70), m_leftColumn->height());
+    m_questionBox->resize(m_mainArea->width() - m_legendBox->width() - 7,
+                          m_candidateBox->y() + m_candidateBox->height() - 10);
+    m_questionText->resize(m_questionBox->width() - m_picture->width() - 4,
+                           whole(m_questionBox->height() / 4.0 * 3 + 5));
+    m_instructionBox->move(m_instructionBox->x(), m_clockBox->y());
+    m_picture->move(m_questionText->x() + m_questionText->width() - 3, m_picture->y());
+    m_hintBox->move(m_questionBox->x() + m_questionBox->width() + 1, m_hintBox->y());
+    m_answerLine->move(m_answerLine->x(),
+                       m_questionBox->y() + m_questionBox->height() - m_answerLine->height() - 25);
+    m_prompt->move(m_answerLine->x() + m_answerLine->width() + 10, m_answerLine->y());
+    m_answerButtons->move(m_prompt->x() + m_prompt->width() + 2, m_answerLine->y() - 15);
+    m_gridBox->setGeometry(m_leftColumn->x() + 10, m_leftColumn->y() + m_leftColumn->height(),
+                           m_leftColumn->width() + m_questionBox->width() - 5, m_gridBox->height());
+    m_legendBox->setGeometry(m_gridBox->x() + m_gridBox->width(), m_gridBox->y(),
+                             m_legendBox->width(), m_gridBox->height());
+
+    m_grid->resize(m_gridBox->width() - 8, m_gridBox->height() - 20);
+    const int columnWidth = whole(m_grid->width() / 25.0 - 0.4);
+    const int rowHeight = whole(m_grid->height() / 4.0 - 5);
+    m_grid->horizontalHeader()->setDefaultSectionSize(columnWidth);
+    m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    for (int column = 0; column < m_grid->columnCount(); ++column)
+        m_grid->setColumnWidth(column, columnWidth);
+    for (int row = 0; row < m_grid->rowCount(); ++row)
+        m_grid->setRowHeight(row, rowHeight);
+
+    m_slider->setGeometry(m_slider->x(), m_gridBox->y() + m_gridBox->height() + 10,
+                          m_gridBox->width(), m_slider->height());
+    m_rateCaption->move(m_slider->x() + m_slider->width() + 5, m_slider->y());
+    m_rate->move(m_rateCaption->x() + m_rateCaption->width(), m_rateCaption->y());
+    m_handIn->move(m_questionBox->x() + m_questionBox->width() - m_handIn->width(),
+                   m_instructionBox->y() + 2);
+    m_next->move(m_handIn->x() - m_next->width() - 5, m_handIn->y());
+    m_previous->move(m_next->x() - m_previous->width() - 5, m_next->y());
+
+    // 开始 stands to the right of the main area; left where the form put it,
+    // the stretched main area would cover it.
+    const int mainRight = m_mainArea->x() + m_mainArea->width();
+    m_start->move(mainRight + std::max(0, (width() - mainRight - m_start->width()) / 2),
+                  m_start->y());
+}
+
+}  // namespace client

@@ -1,0 +1,159 @@
+// The exam client's main window: question, answer buttons, answer grid,
+// navigation, the toolbar of modes and tools, and the three one-second timers.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "client/logic/answers.h"
+#include "client/logic/modes.h"
+#include "client/logic/navigation.h"
+#include "client/logic/run_state.h"
+#include "platform/platform.h"
+#include "store/record_store.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QStatusBar;
+class QTableWidget;
+class QTimer;
+class QToolBar;
+
+namespace client {
+
+class MainWindow final : public QWidget {
+public:
+    // Runs the start-up at once: parameters, keypad hotkeys, status bar and the
+    // candidate's first working copy (state.candidateClass and state.bankFile
+    // must be set). `signInWindow`, if given, is hidden. When start-up fails
+    // the failure has been reported, `quit` has been called (by default the
+    // event loop quits) and startedUp() is false: the caller discards the
+    // window without showing it.
+    MainWindow(RunState& state, store::RecordStore& store, platform::Platform platform,
+               std::function<void()> quit = {}, QWidget* signInWindow = nullptr);
+    // Leaves Num Lock off, releases the hotkeys and returns to the program
+    // directory.
+    ~MainWindow() override;
+
+    bool startedUp() const { return m_startedUp; }
+
+    // Puts the current record of the current table on screen. Precondition:
+    // the session table is current and positioned on the question whose grid
+    // cell is current and whose number the slider shows.
+    void showQuestion();
+    // No session: tables closed, answer controls disabled and cleared.
+    void resetToIdle();
+    // Called in this order by every session start, with the session table
+    // current and on its first record.
+    void resetAnswerControls();
+    void buildAnswerGrid();
+
+    void layoutMainWindow();
+
+    void answer(AnswerButton button);
+    void nextQuestion();
+    void previousQuestion();
+    void showCorrectAnswer();
+    void onGridCellClicked(int row, int column);
+    void onSliderMoved(int position);
+    void onToolbarClick(ToolbarAction action);
+    void onHotkey(int id);
+    void onTitleClockTick();
+    void onQuestionTimerTick();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createControls();
+    void createLeftColumn();
+    void createMainArea();
+    void createQuestionBox(QWidget* mainArea);
+    void createGridArea();
+    void createToolbar();
+    void createStatusBar();
+    void createTimers();
+    void connectControls();
+
+    bool onMainWindowCreated(QWidget* signInWindow);
+    void failStartup();
+    void registerKeypadHotkeys(const std::vector<std::int16_t>& codes);
+    void onMainWindowDestroyed();
+
+    void showIdleControls();
+    void setAnswerControlsEnabled(bool enabled);
+    void applyTypeSetup(const TypeSetup& setup);
+    void applyHint(const HintUpdate& hint);
+    void applyNavigation(const NavigationResult& result);
+    void showPicture(const store::Bytes& bytes);
+    void setSliderPosition(int position);
+    void playSound(std::string_view relative);
+    void answerA() { answer(AnswerButton::A); }
+    void answerB() { answer(AnswerButton::B); }
+    void answerC() { answer(AnswerButton::C); }
+    void answerD() { answer(AnswerButton::D); }
+    void startExam() { onToolbarClick(ToolbarAction::Exam); }
+    void handIn();
+    void showMessage(std::string_view text);
+
+    RunState& m_state;
+    store::RecordStore& m_store;
+    platform::Platform m_platform;
+    std::function<void()> m_quit;
+    bool m_startedUp = false;
+    // The action of each registered hotkey, in the order of m_state.hotkeyIds.
+    std::vector<void (MainWindow::*)()> m_hotkeyActions;
+
+    QToolBar* m_toolbar = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_companyPane = nullptr;
+    QLabel* m_middlePane = nullptr;
+    QLabel* m_candidatePane = nullptr;
+
+    QGroupBox* m_leftColumn = nullptr;    // 分组框2
+    QGroupBox* m_hallBox = nullptr;       // 分组框6
+    QGroupBox* m_candidateBox = nullptr;  // 分组框7
+    QGroupBox* m_clockBox = nullptr;      // 分组框8
+    QLabel* m_clock = nullptr;            // 标签8
+
+    QGroupBox* m_mainArea = nullptr;           // 分组框1
+    QLabel* m_questionNumber = nullptr;        // 标签3
+    QLabel* m_questionCount = nullptr;         // 标签5
+    QGroupBox* m_questionBox = nullptr;        // 分组框9
+    QPlainTextEdit* m_questionText = nullptr;  // 编辑框3
+    QLabel* m_picture = nullptr;               // 图片框1
+    QLineEdit* m_answerLine = nullptr;         // 编辑框2
+    QLineEdit* m_prompt = nullptr;             // 编辑框1
+    QGroupBox* m_answerButtons = nullptr;      // 分组框3
+    QPushButton* m_buttonA = nullptr;          // 按钮1..按钮4
+    QPushButton* m_buttonB = nullptr;
+    QPushButton* m_buttonC = nullptr;
+    QPushButton* m_buttonD = nullptr;
+    QGroupBox* m_hintBox = nullptr;         // 分组框11
+    QLabel* m_hint = nullptr;               // 标签11
+    QGroupBox* m_instructionBox = nullptr;  // 分组框10
+    QLabel* m_instruction = nullptr;        // 标签28
+    QPushButton* m_previous = nullptr;      // 超级按钮1
+    QPushButton* m_next = nullptr;          // 超级按钮2
+    QPushButton* m_handIn = nullptr;        // 按钮8
+    QPushButton* m_start = nullptr;         // 按钮7
+
+    QGroupBox* m_gridBox = nullptr;    // 分组框4
+    QTableWidget* m_grid = nullptr;    // 高级表格1
+    QGroupBox* m_legendBox = nullptr;  // 分组框5
+    QSlider* m_slider = nullptr;       // 滑块条1
+    QLabel* m_rateCaption = nullptr;   // 标签9
+    QLabel* m_rate = nullptr;          // 标签10
+    QLabel* m_hotkeyLabel = nullptr;   // 标签12
+
+    QTimer* m_titleClock = nullptr;     // 时钟1
+    QTimer* m_sessionClock = nullptr;   // 时钟2
+    QTimer* m_questionClock = nullptr;  // 时钟3
+};
+
+}  // namespace client
