@@ -215,12 +215,12 @@ void MainWindow::createGridArea() {
     for (const auto& [name, caption, colour] : legend) {
         QLabel* label = makeLabel(m_legendBox, name, caption, {8, y});
         const QColor background = cellColour(colour);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, background);
-        palette.setColor(QPalette::WindowText,
-                         background.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
-        label->setPalette(palette);
-        label->setAutoFillBackground(true);
+        // Qt's lightness puts pure red just under the middle; the eye does not.
+        const bool dark = colour == CellColour::Red || colour == CellColour::Blue;
+        // A style sheet, because the group box's palette would win over the label's.
+        label->setStyleSheet(
+            QStringLiteral("background-color: %1; color: %2;")
+                .arg(background.name(), dark ? QStringLiteral("white") : QStringLiteral("black")));
         y += 30;
     }
 
