@@ -200,13 +200,9 @@ void Table::refresh() {
         reload();
         return;
     }
-    Statement& version = statement("PRAGMA data_version");
-    if (!version.next())
-        return;
-    const std::int64_t current = version.int64At(0);
-    version.reset();
-    if (current != m_dataVersion) {
-        m_dataVersion = current;
+    const auto current = dataVersion();
+    if (current && *current != m_dataVersion) {
+        m_dataVersion = *current;
         reload();
     }
 }
@@ -482,14 +478,8 @@ bool Table::endWrite(bool ownsTransaction, bool success) {
     if (!ownsTransaction)
         return success;
     if (success && detail::exec(m_db.get(), "COMMIT") && (!m_key || flushSealed())) {
-        if (!m_key) {
-            // Our own commit does not count as another process's change.
-            Statement& version = statement("PRAGMA data_version");
-            if (version.next())
-                m_dataVersion = version.int64At(0);
-            version.reset();
-            m_stamp = detail::stampOf(m_path);
-        }
+        if (!m_key)
+            noteOwnCommit();
         return true;
     }
     if (sqlite3_get_autocommit(m_db.get()) == 0)
@@ -525,12 +515,25 @@ bool Table::commitTransaction() {
     }
     if (m_key)
         return flushSealed();
-    Statement& version = statement("PRAGMA data_version");
-    if (version.next())
-        m_dataVersion = version.int64At(0);
-    version.reset();
-    m_stamp = detail::stampOf(m_path);
+    noteOwnCommit();
     return true;
+}
+
+// Our own commit must not look like another process's change at the next
+// refresh, which would re-read everything for nothing.
+void Table::noteOwnCommit() {
+    if (const auto version = dataVersion())
+        m_dataVersion = *version;
+    m_stamp = detail::stampOf(m_path);
+}
+
+std::optional<std::int64_t> Table::dataVersion() {
+    Statement& version = statement("PRAGMA data_version");
+    std::optional<std::int64_t> result;
+    if (version.next())
+        result = version.int64At(0);
+    version.reset();
+    return result;
 }
 
 void Table::rollbackTransaction() {

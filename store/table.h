@@ -113,6 +113,8 @@ private:
     bool beginWrite(bool& ownsTransaction);
     bool endWrite(bool ownsTransaction, bool success);
     bool flushSealed();
+    void noteOwnCommit();
+    std::optional<std::int64_t> dataVersion();
     bool noteRemovedIds(std::int64_t highestRemoved);
 
     RecordStore& m_store;
