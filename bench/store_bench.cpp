@@ -43,7 +43,9 @@ struct Options {
     int repetitions = 5;
 };
 
-std::string bankName(int size) { return "bank" + std::to_string(size); }
+std::string bankName(int size) {
+    return "bank" + std::to_string(size);
+}
 
 // A bank like a school's, with incompressible picture bytes as real photos are.
 void buildBank(RecordStore& store, int size) {
@@ -56,7 +58,8 @@ void buildBank(RecordStore& store, int size) {
     for (int i = 1; i <= size; ++i) {
         Bytes bytes;
         if (std::uniform_real_distribution<>(0, 1)(random) < kPictureShare) {
-            for (auto& b : picture) b = static_cast<std::uint8_t>(random());
+            for (auto& b : picture)
+                b = static_cast<std::uint8_t>(random());
             bytes = picture;
         }
         const bool trueFalse = i % 5 < 2;
@@ -71,7 +74,8 @@ void buildBank(RecordStore& store, int size) {
 
 std::vector<Value> readAllFields(RecordStore& store) {
     std::vector<Value> values;
-    for (const auto& f : store.fields()) values.push_back(store.readField(f.name));
+    for (const auto& f : store.fields())
+        values.push_back(store.readField(f.name));
     return values;
 }
 
@@ -81,7 +85,8 @@ void plainFileCopy(const std::filesystem::path& from, const std::filesystem::pat
     std::vector<char> buffer(1 << 20);
     ssize_t n;
     while ((n = ::read(in, buffer.data(), buffer.size())) > 0) {
-        if (::write(out, buffer.data(), static_cast<std::size_t>(n)) != n) break;
+        if (::write(out, buffer.data(), static_cast<std::size_t>(n)) != n)
+            break;
     }
     ::fsync(out);
     ::close(in);
@@ -100,7 +105,8 @@ void stepThrough(benchmark::State& state, const Options& options, int size) {
         store.openTable(bankName(size));
         std::size_t bytes = 0;
         for (store.goFirst(); !store.atEnd(); store.skip())
-            for (const auto& value : readAllFields(store)) bytes += value.bytes().size();
+            for (const auto& value : readAllFields(store))
+                bytes += value.bytes().size();
         benchmark::DoNotOptimize(bytes);
         store.closeAllTables();
     }
@@ -109,7 +115,8 @@ void stepThrough(benchmark::State& state, const Options& options, int size) {
 void copyRecords(benchmark::State& state, const Options& options, int size) {
     RecordStore store(options.dir);
     store.openTable(bankName(size));
-    for (auto _ : state) store.copyRecords("copy");
+    for (auto _ : state)
+        store.copyRecords("copy");
 }
 
 // What a shuffle does: record by record, in a random order of record numbers.
@@ -144,8 +151,8 @@ void markAndPurgeHalf(benchmark::State& state, const Options& options, int size)
         store.copyRecords("purged");
         store.openTable("purged");
         state.ResumeTiming();
-        store.markDeleted(Condition::field(std::string(field::kCategory), store::Compare::LessOrEqual,
-                                           kCategories / 2));
+        store.markDeleted(Condition::field(std::string(field::kCategory),
+                                           store::Compare::LessOrEqual, kCategories / 2));
         store.purge();
         state.PauseTiming();
         store.closeAllTables();
@@ -156,14 +163,15 @@ void markAndPurgeHalf(benchmark::State& state, const Options& options, int size)
 void sortInto(benchmark::State& state, const Options& options, int size) {
     RecordStore store(options.dir);
     store.openTable(bankName(size));
-    for (auto _ : state) store.sortInto("sorted", field::kQuestionType);
+    for (auto _ : state)
+        store.sortInto("sorted", field::kQuestionType);
 }
 
 using Operation = void (*)(benchmark::State&, const Options&, int);
 const std::vector<std::pair<std::string, Operation>>& operations() {
     static const std::vector<std::pair<std::string, Operation>> list = {
-        {"file copy+fsync", fileCopy},   {"open+step+read", stepThrough},
-        {"copyRecords", copyRecords},    {"shuffle append", shuffleAppend},
+        {"file copy+fsync", fileCopy},         {"open+step+read", stepThrough},
+        {"copyRecords", copyRecords},          {"shuffle append", shuffleAppend},
         {"mark+purge half", markAndPurgeHalf}, {"sortInto", sortInto}};
     return list;
 }
@@ -184,10 +192,14 @@ Options parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        if (flag == "--dir") options.dir = argv[i + 1];
-        if (flag == "--small") options.small = std::stoi(argv[i + 1]);
-        if (flag == "--large") options.large = std::stoi(argv[i + 1]);
-        if (flag == "--repetitions") options.repetitions = std::stoi(argv[i + 1]);
+        if (flag == "--dir")
+            options.dir = argv[i + 1];
+        if (flag == "--small")
+            options.small = std::stoi(argv[i + 1]);
+        if (flag == "--large")
+            options.large = std::stoi(argv[i + 1]);
+        if (flag == "--repetitions")
+            options.repetitions = std::stoi(argv[i + 1]);
     }
     return options;
 }
@@ -201,7 +213,8 @@ int main(int argc, char** argv) {
     const std::vector<int> sizes = {options.small, options.large};
     {
         RecordStore store(options.dir);
-        for (int size : sizes) buildBank(store, size);
+        for (int size : sizes)
+            buildBank(store, size);
     }
 
     for (int size : sizes) {
@@ -223,8 +236,8 @@ int main(int argc, char** argv) {
     MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    std::printf("\n%-18s %12s %12s %12s %12s %12s\n", "operation", "2k ms", "2k x copy",
-                "20k ms", "20k x copy", "20k / 2k");
+    std::printf("\n%-18s %12s %12s %12s %12s %12s\n", "operation", "2k ms", "2k x copy", "20k ms",
+                "20k x copy", "20k / 2k");
     for (const auto& [label, operation] : operations()) {
         const double small = collector.medians[std::to_string(options.small) + "/" + label];
         const double large = collector.medians[std::to_string(options.large) + "/" + label];

@@ -128,22 +128,30 @@ private:
         return "0";
     }
 
+    // Two fields compare only when they are declared of the same kind; the
+    // declared kind picks the one test needed, which keeps a scan of the whole
+    // table (the first-time-correct rate runs one per question shown) cheap.
     std::string fieldField(const Condition::Node& node) {
         const FieldDef* left = findField(m_fields, node.left);
         const FieldDef* right = findField(m_fields, node.right);
-        if (!left || !right)
+        if (!left || !right || left->kind != right->kind)
             return "0";
         const std::string a = quoteIdentifier(left->name);
         const std::string b = quoteIdentifier(right->name);
-        std::string sql = "((" + isNumber(a) + " AND " + isNumber(b) + " AND " +
-                          numberComparison(a, node.op, b) + ") OR (" + isOfType(a, "text") +
-                          " AND " + isOfType(b, "text") + " AND " + a + " " +
-                          plainOperator(node.op) + " " + b + ")";
-        if (!orderable(node.op)) {
-            sql += " OR (" + isOfType(a, "blob") + " AND " + isOfType(b, "blob") + " AND " + a +
-                   " " + plainOperator(node.op) + " " + b + ")";
+        switch (left->kind) {
+            case FieldKind::Number:
+                return "(" + isNumber(a) + " AND " + isNumber(b) + " AND " +
+                       numberComparison(a, node.op, b) + ")";
+            case FieldKind::Text:
+                return "(" + isOfType(a, "text") + " AND " + isOfType(b, "text") + " AND " + a +
+                       " " + plainOperator(node.op) + " " + b + ")";
+            case FieldKind::Bytes:
+                if (orderable(node.op))
+                    return "0";
+                return "(" + isOfType(a, "blob") + " AND " + isOfType(b, "blob") + " AND " + a +
+                       " " + plainOperator(node.op) + " " + b + ")";
         }
-        return sql + ")";
+        return "0";
     }
 
     // Record numbers are positions in rowid order, not rowids: removed

@@ -107,9 +107,6 @@ bool RecordStore::writeTableFile(std::string_view target, const std::vector<Fiel
             // The file is private until renamed into place; a crash leaves only
             // a stray temporary, so it needs no journal of its own.
             detail::exec(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-            // Pictures of tens of kilobytes fill a handful of large pages rather
-            // than a long chain of small ones: fewer reads and writes per record.
-            detail::exec(db.get(), "PRAGMA page_size=16384;");
             if (wholeCopyOf) {
                 // A sealed table lives in memory: copy it page by page.
                 sqlite3_backup* backup =
@@ -261,6 +258,10 @@ void RecordStore::closeAllTables() {
     m_tables.clear();
 }
 
+std::uint64_t RecordStore::version() const {
+    return m_current ? m_current->version() : 0;
+}
+
 std::vector<FieldDef> RecordStore::fields() const {
     return m_current ? m_current->fields() : std::vector<FieldDef>{};
 }
@@ -273,6 +274,11 @@ std::int64_t RecordStore::recordCount() {
 
 std::int64_t RecordStore::countWhere(const std::optional<Condition>& condition) {
     return m_current ? m_current->countWhere(condition) : 0;
+}
+
+std::vector<std::int64_t> RecordStore::countEach(const std::vector<Condition>& conditions) {
+    return m_current ? m_current->countEach(conditions)
+                     : std::vector<std::int64_t>(conditions.size(), 0);
 }
 
 void RecordStore::goFirst() {

@@ -96,6 +96,13 @@ public:
     void closeTable();  // the current one
     void closeAllTables();
 
+    // A stamp of the current table's records: it changes whenever they may
+    // have changed (a write through this store, or another process's change
+    // noticed), and no two tables or openings share one. 0 when none is
+    // current. Lets a caller keep figures it derived from the records until
+    // the stamp moves.
+    std::uint64_t version() const;
+
     // Fields of the current table in stored order; empty when none is current.
     std::vector<FieldDef> fields() const;
 
@@ -103,6 +110,8 @@ public:
 
     std::int64_t recordCount();
     std::int64_t countWhere(const std::optional<Condition>& condition = std::nullopt);
+    // countWhere of each condition, in one pass over the records.
+    std::vector<std::int64_t> countEach(const std::vector<Condition>& conditions);
     void goFirst();
     void goLast();
     // Moves by `count` records; past either end it stops before the first or
@@ -205,6 +214,8 @@ public:
                                                   const detail::SealParams& params);
 
 private:
+    friend class Table;
+    std::uint64_t nextStamp() { return ++m_stamps; }
     Table* find(std::string_view name) const;
     void retire(std::unique_ptr<Table> table);
     bool writeTableFile(std::string_view target, const std::vector<FieldDef>& fields,
@@ -220,6 +231,7 @@ private:
     std::vector<std::unique_ptr<Table>> m_retired;
     Table* m_current = nullptr;
     bool m_inTransaction = false;
+    std::uint64_t m_stamps = 0;
     struct CachedKey {
         std::string password;
         std::shared_ptr<const detail::SealKey> key;

@@ -90,6 +90,10 @@ TEST_F(RecordStoreTest, CountWhere) {
         7);
     EXPECT_EQ(m_store.countWhere(!Condition::fieldEquals("类号", 1)), 6);
     EXPECT_EQ(m_store.countWhere(Condition::recordNumber(Compare::GreaterOrEqual, 8)), 3);
+    EXPECT_EQ(
+        m_store.countEach({Condition::fieldEquals("类号", 1), Condition::fieldEquals("类号", 9),
+                           Condition::recordNumber(Compare::LessOrEqual, 2)}),
+        (std::vector<std::int64_t>{4, 0, 2}));
 }
 
 TEST_F(RecordStoreTest, FindNextSearchesFromTheCurrentRecordOnAndEndsAfterTheLast) {

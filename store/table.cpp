@@ -141,6 +141,7 @@ bool Table::loadRowids() {
         return false;
     m_rowids = std::move(rowids);
     forgetRow();
+    m_version = m_store.nextStamp();
     return true;
 }
 
@@ -311,6 +312,31 @@ std::int64_t Table::countWhere(const std::optional<Condition>& condition) {
     const auto result = count.int64At(0);
     count.reset();
     return result;
+}
+
+std::vector<std::int64_t> Table::countEach(const std::vector<Condition>& conditions) {
+    refresh();
+    std::vector<std::int64_t> counts(conditions.size(), 0);
+    if (conditions.empty())
+        return counts;
+    std::string sql = "SELECT ";
+    std::vector<detail::CompiledCondition> compiled;
+    for (const auto& condition : conditions) {
+        compiled.push_back(detail::compileCondition(condition, m_fields));
+        sql += (compiled.size() > 1 ? ", " : "") + std::string("ifnull(sum(") +
+               compiled.back().sql + "), 0)";
+    }
+    Statement& count = statement(sql + " FROM records");
+    int index = 1;
+    for (const auto& each : compiled) {
+        bindCondition(count, each, index);
+        index += static_cast<int>(each.params.size());
+    }
+    if (count.next())
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            counts[i] = count.int64At(static_cast<int>(i));
+    count.reset();
+    return counts;
 }
 
 void Table::goFirst() {
@@ -580,6 +606,7 @@ bool Table::writeFields(bool allRecords,
     }
     update.reset();
     forgetRow();
+    m_version = m_store.nextStamp();
     return endWrite(owns, ok);
 }
 
@@ -601,6 +628,7 @@ bool Table::appendRecord(const std::vector<Value>& values) {
         insert.bindInt64(static_cast<int>(m_fields.size()) + 1, *id);
     const bool ok = insert.run();
     insert.reset();
+    m_version = m_store.nextStamp();
     if (ok) {
         const auto id = sqlite3_last_insert_rowid(m_db.get());
         if (id > maxRowid()) {
@@ -664,6 +692,7 @@ bool Table::purge() {
     // A purged current record hands the position to the record after it.
     m_marks.clear();
     forgetRow();
+    m_version = m_store.nextStamp();
     if (m_where == Where::On && !m_lost &&
         !std::binary_search(m_rowids.begin(), m_rowids.end(), m_rowid))
         placeAtIndex(static_cast<std::int64_t>(successorIndex()));

@@ -44,11 +44,13 @@ public:
     const std::string& name() const { return m_name; }
     const std::filesystem::path& path() const { return m_path; }
     const std::vector<FieldDef>& fields() const { return m_fields; }
+    std::uint64_t version() const { return m_version; }
     const std::shared_ptr<const detail::SealKey>& sealKey() const { return m_key; }
     sqlite3* connection() const { return m_db.get(); }
 
     std::int64_t recordCount();
     std::int64_t countWhere(const std::optional<Condition>& condition);
+    std::vector<std::int64_t> countEach(const std::vector<Condition>& conditions);
     void goFirst();
     void goLast();
     void skip(std::int64_t count);
@@ -135,7 +137,8 @@ private:
     std::int64_t m_rowid = 0;  // when On
     bool m_lost = false;       // On, but the record vanished under us
     std::optional<std::vector<Value>> m_row;
-    bool m_movedSinceRefresh = false;  // every move refreshes first
+    bool m_movedSinceRefresh = false;
+    std::uint64_t m_version = 0;  // see RecordStore::version  // every move refreshes first
 
     bool m_inTransaction = false;
     std::optional<std::int64_t> m_nextId;  // only inside a transaction

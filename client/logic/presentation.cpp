@@ -126,9 +126,21 @@ RateCounts countRate(store::RecordStore& store) {
     const std::string answer(field::kAnswer);
     const std::string correct(field::kCorrectAnswer);
     const Condition same = Condition::fields(answer, Compare::Equal, correct);
-    RateCounts counts;
-    counts.right = store.countWhere(same);
-    counts.wrong = store.countWhere(Condition::fieldNotEquals(answer, "") && !same);
+    const auto counts = store.countEach({same, Condition::fieldNotEquals(answer, "") && !same});
+    return RateCounts{.right = counts[0], .wrong = counts[1]};
+}
+
+RateCounts adjustRate(RateCounts counts, std::string_view before, std::string_view after,
+                      std::string_view correct) {
+    // The same tests as countRate's conditions, on one record.
+    auto tally = [&](std::string_view answer, int sign) {
+        if (answer == correct)
+            counts.right += sign;
+        else if (!answer.empty())
+            counts.wrong += sign;
+    };
+    tally(before, -1);
+    tally(after, +1);
     return counts;
 }
 

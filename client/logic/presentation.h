@@ -108,6 +108,10 @@ struct RateCounts {
     std::int64_t wrong = 0;
 };
 RateCounts countRate(store::RecordStore& store);
+// The counts after one record's answer changed from `before` to `after`,
+// without counting the table again.
+RateCounts adjustRate(RateCounts counts, std::string_view before, std::string_view after,
+                      std::string_view correct);
 // "0%" without answers, else the rounded percentage of right answers (halves
 // up) and "%".
 std::string rateText(RateCounts counts);

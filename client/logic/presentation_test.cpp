@@ -115,6 +115,22 @@ TEST(ClientPresentation, rateCountsIgnoreUnanswered) {
     EXPECT_EQ(counts.right, 3);
     EXPECT_EQ(counts.wrong, 1);
     EXPECT_EQ(rateText(counts), "75%");
+
+    // Keeping the counts up to date answer by answer agrees with counting
+    // again, whatever the answer replaces.
+    RateCounts kept = counts;
+    for (std::int64_t record = 1; record <= 6; ++record) {
+        for (const char* answer : {"B", "", "A", "D", "A"}) {
+            ASSERT_TRUE(store.goTo(record));
+            const std::string before = store.readText("答案");
+            const std::string correct = store.readText("正确答案");
+            ASSERT_TRUE(store.writeFields({{"答案", answer}}));
+            kept = adjustRate(kept, before, answer, correct);
+            const RateCounts counted = countRate(store);
+            EXPECT_EQ(kept.right, counted.right) << record << " " << answer;
+            EXPECT_EQ(kept.wrong, counted.wrong) << record << " " << answer;
+        }
+    }
 }
 
 TEST(ClientPresentation, gridPlacesTwentyFivePerRow) {

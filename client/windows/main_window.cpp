@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,13 +138,20 @@ void MainWindow::createLeftColumn() {
 
 void MainWindow::createMainArea() {
     m_mainArea = makeGroup(this, "分组框1", {}, {151, 37, 616, 480});
-    makeLabel(m_mainArea, "标签2", text::kNumberBefore, {430, 90});
-    m_questionNumber = makeLabel(m_mainArea, "标签3", text::kIdleCount, {446, 90});
-    m_questionNumber->setMinimumWidth(30);
-    makeLabel(m_mainArea, "标签4", text::kNumberBetween, {478, 90});
-    m_questionCount = makeLabel(m_mainArea, "标签5", text::kIdleCount, {540, 90});
-    m_questionCount->setMinimumWidth(30);
-    makeLabel(m_mainArea, "标签6", text::kNumberAfter, {572, 90});
+    // The question number line sits under the hint box, the one free place
+    // at the top of the main area once the question box has been widened.
+    m_numberLine = new QWidget(m_mainArea);
+    auto* numberRow = new QHBoxLayout(m_numberLine);
+    numberRow->setContentsMargins(0, 0, 0, 0);
+    numberRow->setSpacing(2);
+    numberRow->addWidget(makeLabel(m_numberLine, "标签2", text::kNumberBefore, {}));
+    m_questionNumber = makeLabel(m_numberLine, "标签3", text::kIdleCount, {});
+    numberRow->addWidget(m_questionNumber);
+    numberRow->addWidget(makeLabel(m_numberLine, "标签4", text::kNumberBetween, {}));
+    m_questionCount = makeLabel(m_numberLine, "标签5", text::kIdleCount, {});
+    numberRow->addWidget(m_questionCount);
+    numberRow->addWidget(makeLabel(m_numberLine, "标签6", text::kNumberAfter, {}));
+    m_numberLine->setGeometry(425, 90, 160, 20);
 
     createQuestionBox(m_mainArea);
 
@@ -167,7 +175,8 @@ void MainWindow::createQuestionBox(QWidget* mainArea) {
 
     m_questionText = new QPlainTextEdit(m_questionBox);
     m_questionText->setObjectName(QStringLiteral("编辑框3"));
-    m_questionText->setGeometry(8, 12, 252, 192);
+    // Below the box's caption, which Qt draws inside the frame.
+    m_questionText->setGeometry(8, 18, 252, 192);
     m_questionText->setReadOnly(true);
 
     m_picture = new QLabel(m_questionBox);
@@ -388,6 +397,7 @@ void MainWindow::showIdleControls() {
     m_clock->setText(qtText(text::kIdleClock));
     m_rate->setText(qtText(text::kIdleRate));
     m_picture->clear();
+    m_shownPicture.clear();
     m_grid->clearContents();
     m_grid->setRowCount(0);
 }
@@ -451,6 +461,11 @@ void MainWindow::applyHint(const HintUpdate& hint) {
 }
 
 void MainWindow::showPicture(const store::Bytes& bytes) {
+    // Answering shows the same question again; decoding its picture again
+    // would be most of the cost of an answer.
+    if (bytes == m_shownPicture)
+        return;
+    m_shownPicture = bytes;
     QPixmap picture;
     // Bytes that are no image show no picture rather than a stale one.
     if (bytes.empty() || !picture.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) {
@@ -491,19 +506,30 @@ void MainWindow::showQuestion() {
     }
     m_answerLine->setText(qtText(view.answerLine));
     applyHint(view.hint);
-    m_rate->setText(qtText(rateText(countRate(m_store))));
+    // Counting the whole table is the dearest part of showing a question, so
+    // the counts are kept until the table changes other than by an answer.
+    if (m_rateCounts.version != m_store.version())
+        m_rateCounts = {m_store.version(), countRate(m_store)};
+    m_rate->setText(qtText(rateText(m_rateCounts.counts)));
 }
 
 // ---- Answers and navigation ----
 
 void MainWindow::answer(AnswerButton button) {
+    const std::string before = m_store.readText(store::tables::field::kAnswer);
+    const std::string correct = m_store.readText(store::tables::field::kCorrectAnswer);
+    const bool countsCurrent = m_rateCounts.version == m_store.version();
     const std::optional<AnswerOutcome> outcome = recordAnswer(m_store, m_state, button);
     if (!outcome)
         return;
+    if (countsCurrent && outcome->written)
+        m_rateCounts = {m_store.version(),
+                        adjustRate(m_rateCounts.counts, before, outcome->letter, correct)};
     m_questionClock->stop();
     playSound(outcome->sound);
+    // Every control showQuestion changes schedules its own repaint; redrawing
+    // the whole window on top would cost more than the answer itself.
     showQuestion();
-    update();
     // A timer rather than a wait keeps the window and the clocks running.
     if (outcome->autoAdvance)
         QTimer::singleShot(kAutoAdvanceDelayMs, this, &MainWindow::nextQuestion);
@@ -641,6 +667,7 @@ void MainWindow::layoutMainWindow() {
     m_instructionBox->move(m_instructionBox->x(), m_clockBox->y());
     m_picture->move(m_questionText->x() + m_questionText->width() - 3, m_picture->y());
     m_hintBox->move(m_questionBox->x() + m_questionBox->width() + 1, m_hintBox->y());
+    m_numberLine->move(m_hintBox->x(), m_hintBox->y() + m_hintBox->height() + 8);
     m_answerLine->move(m_answerLine->x(),
                        m_questionBox->y() + m_questionBox->height() - m_answerLine->height() - 25);
     m_prompt->move(m_answerLine->x() + m_answerLine->width() + 10, m_answerLine->y());
