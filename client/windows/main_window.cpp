@@ -138,8 +138,8 @@ void MainWindow::createLeftColumn() {
 
 void MainWindow::createMainArea() {
     m_mainArea = makeGroup(this, "分组框1", {}, {151, 37, 616, 480});
-    // The question number line sits under the hint box, the one free place
-    // at the top of the main area once the question box has been widened.
+    // The question number line sits at the top of the main area, in the
+    // question box's caption row between the caption and the picture.
     m_numberLine = new QWidget(m_mainArea);
     auto* numberRow = new QHBoxLayout(m_numberLine);
     numberRow->setContentsMargins(0, 0, 0, 0);
@@ -151,9 +151,16 @@ void MainWindow::createMainArea() {
     m_questionCount = makeLabel(m_numberLine, "标签5", text::kIdleCount, {});
     numberRow->addWidget(m_questionCount);
     numberRow->addWidget(makeLabel(m_numberLine, "标签6", text::kNumberAfter, {}));
-    m_numberLine->setGeometry(425, 90, 160, 20);
+    // Room for four digits, so the line keeps its width as the numbers grow.
+    for (QLabel* number : {m_questionNumber, m_questionCount}) {
+        number->setMinimumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("8888")));
+        number->setAlignment(Qt::AlignCenter);
+    }
+    m_numberLine->adjustSize();
 
     createQuestionBox(m_mainArea);
+    m_numberLine->move(m_questionBox->x() + 100, m_questionBox->y());
+    m_numberLine->raise();
 
     m_hintBox = makeGroup(m_mainArea, "分组框11", text::kHintBox, {425, 13, 120, 64});
     m_hint = makeLabel(m_hintBox, "标签11", {}, {6, 24});
@@ -667,7 +674,6 @@ void MainWindow::layoutMainWindow() {
     m_instructionBox->move(m_instructionBox->x(), m_clockBox->y());
     m_picture->move(m_questionText->x() + m_questionText->width() - 3, m_picture->y());
     m_hintBox->move(m_questionBox->x() + m_questionBox->width() + 1, m_hintBox->y());
-    m_numberLine->move(m_hintBox->x(), m_hintBox->y() + m_hintBox->height() + 8);
     m_answerLine->move(m_answerLine->x(),
                        m_questionBox->y() + m_questionBox->height() - m_answerLine->height() - 25);
     m_prompt->move(m_answerLine->x() + m_answerLine->width() + 10, m_answerLine->y());
