@@ -115,6 +115,46 @@ inline constexpr std::string_view kQuitCaption = "退出系统";
 inline constexpr std::string_view kQuitTip = "退出系统";
 inline constexpr std::string_view kBusy = "正在程序使用中或做题未结束!";
 
+// ---- Session tables: a table that cannot be opened ends the client ----
+inline constexpr std::string_view kOpenDatabaseFailed = "打开数据库失败！";
+inline constexpr std::string_view kOpenShuffledFailed = "打开随机数据库失败！";
+inline constexpr std::string_view kOpenExamSchemeFailed = "打开出题方案数据库失败！";
+inline constexpr std::string_view kOpenPaperFailed = "打开考试数据库失败！";
+
+// ---- Session starts: confirmations and labels ----
+inline constexpr std::string_view kAskStartExam = "你想开始考试吗？";
+inline constexpr std::string_view kAskSequential = "你想开始顺序出题训练吗？";
+inline constexpr std::string_view kAskRandom = "你想重新开始随机出题训练吗？";
+inline constexpr std::string_view kAskTargeted = "你想重新开始有的放矢吗？";
+// 标签9 during the exam (practice shows kRateLabel).
+inline constexpr std::string_view kProgressLabel = "进度条";
+
+// ---- Hand-in ----
+inline constexpr std::string_view kAskQuit = "你想退出吗？";
+inline constexpr std::string_view kTimeUp = "考试时间已到!强制性交卷！";
+inline constexpr std::string_view kPassedPrefix = "恭喜你，你通过了此次考试！\r\n你的得分为 ";
+inline constexpr std::string_view kFailedPrefix = "本次考试未通过，请继续努力！\r\n你的得分为 ";
+inline constexpr std::string_view kScoreSuffix = " 分";
+inline constexpr std::string_view kReportTitle = "考试结果信息";
+inline constexpr std::string_view kReportTotal = "共有";
+inline constexpr std::string_view kReportRight = "道考题,考试结果如下：\r\n正确答题：";
+inline constexpr std::string_view kReportWrong = "道\r\n错误答题：";
+inline constexpr std::string_view kReportBlank = "道\r\n其中未答题数：";
+inline constexpr std::string_view kReportQuestion = "道\r\n要查阅试卷吗?(是/否)";
+
+// HandInConfirmWindow: 标签1, 标签2, 标签3, 按钮1, 按钮2.
+inline constexpr std::string_view kConfirmHeading = "考试确认窗口";
+inline constexpr std::string_view kConfirmSubheading = "操作提示：";
+inline constexpr std::string_view kConfirmInstructions =
+    "\r\n1：点击【确认交卷】，将提交\r\n考试成绩，结束考试！\r\n\r\n2：点击【继续考试】，将关闭\r\n"
+    "本窗口，继续考试！";
+inline constexpr std::string_view kConfirmHandIn = "确认交卷";
+inline constexpr std::string_view kConfirmContinue = "继续考试";
+
+// ---- Session clock (标签8): minutes, then "：0" and a one-digit second, or
+// kTimeSeparator and two digits ----
+inline constexpr std::string_view kClockPadded = "：0";
+
 // ---- Title clock: "  今天是：" date " 星期" weekday " " hh：mm：ss ----
 inline constexpr std::string_view kTitleToday = "  今天是：";
 inline constexpr std::string_view kTitleWeekday = " 星期";

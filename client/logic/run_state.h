@@ -25,6 +25,11 @@ struct RunState {
     // The session clock: seconds and minutes shown in 标签8.
     std::int16_t clockSeconds = 0;
     std::int16_t clockMinutes = 0;
+    // In the exam, the seconds part of the remaining time.
+    std::int16_t clockSecondsPart = 0;
+    // Set when the running exam's paper starts being scored; a paper is
+    // scored once, however the hand-in and the time-up cross (scoring.h).
+    bool paperScored = false;
 
     // From sys_para, read once at start (parameters.h).
     std::string schoolName;

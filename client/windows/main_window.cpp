@@ -23,9 +23,13 @@
 
 #include "client/logic/messages.h"
 #include "client/logic/parameters.h"
+#include "client/logic/practice.h"
 #include "client/logic/presentation.h"
+#include "client/logic/scoring.h"
+#include "client/logic/session_clock.h"
 #include "client/logic/startup.h"
 #include "client/windows/candidate_sign_in_window.h"
+#include "client/windows/hand_in_confirm_window.h"
 #include "client/windows/qt_text.h"
 #include "client/windows/toolbar_icons.h"
 #include "store/tables.h"
@@ -307,10 +311,11 @@ void MainWindow::connectControls() {
     connect(m_next, &QPushButton::clicked, this, &MainWindow::nextQuestion);
     connect(m_previous, &QPushButton::clicked, this, &MainWindow::previousQuestion);
     connect(m_handIn, &QPushButton::clicked, this, &MainWindow::handIn);
-    connect(m_start, &QPushButton::clicked, this, [this] { onToolbarClick(ToolbarAction::Exam); });
+    connect(m_start, &QPushButton::clicked, this, &MainWindow::startExam);
     connect(m_grid, &QTableWidget::cellClicked, this, &MainWindow::onGridCellClicked);
     connect(m_slider, &QSlider::valueChanged, this, &MainWindow::onSliderMoved);
     connect(m_titleClock, &QTimer::timeout, this, &MainWindow::onTitleClockTick);
+    connect(m_sessionClock, &QTimer::timeout, this, &MainWindow::onSessionClockTick);
     connect(m_questionClock, &QTimer::timeout, this, &MainWindow::onQuestionTimerTick);
     connect(&m_platform.hotkeys, &platform::Hotkeys::activated, this, &MainWindow::onHotkey);
 }
@@ -581,8 +586,161 @@ void MainWindow::showCorrectAnswer() {
         m_hint->setText(qtText(hintText(m_store.readText(store::tables::field::kCorrectAnswer))));
 }
 
+// ---- Session starts ----
+
+void MainWindow::startExam() {
+    // Under the hand-in a new paper would be scored or reviewed in the old one's place.
+    if (handInBusy() || !confirm(text::kAskStartExam))
+        return;
+    m_toolbar->hide();
+    m_hint->clear();
+    m_rateCaption->setText(qtText(text::kProgressLabel));
+    m_rate->hide();
+    if (!sessionTablesReady(startExamTables(m_store, m_state, m_platform.random)))
+        return;
+    m_clock->setText(qtText(startExamClock(m_state)));
+    m_sessionClock->start(kTickMs);
+    presentSession();
+}
+
+void MainWindow::showPracticeLabels() {
+    m_hint->clear();
+    m_rateCaption->setText(qtText(text::kRateLabel));
+    m_rate->show();
+}
+
+void MainWindow::startSequentialPractice() {
+    if (handInBusy() || !confirm(text::kAskSequential))
+        return;
+    showPracticeLabels();
+    if (!sessionTablesReady(client::startSequentialPractice(m_store, m_state)))
+        return;
+    m_sessionClock->start(kTickMs);
+    presentSession();
+}
+
+void MainWindow::startRandomPractice() {
+    if (handInBusy() || !confirm(text::kAskRandom))
+        return;
+    showPracticeLabels();
+    if (!sessionTablesReady(client::startRandomPractice(m_store, m_state, m_platform.random)))
+        return;
+    m_sessionClock->start(kTickMs);
+    presentSession();
+}
+
+void MainWindow::startTargetedPractice() {
+    if (handInBusy())
+        return;
+    showPracticeLabels();
+    if (targetedPracticeContinues(m_state)) {
+        if (!sessionTablesReady(continueTargetedPractice(m_store, m_state)))
+            return;
+    } else {
+        if (!confirm(text::kAskTargeted) ||
+            !sessionTablesReady(client::startTargetedPractice(m_store, m_state)))
+            return;
+        m_sessionClock->start(kTickMs);
+    }
+    m_questionClock->start(kTickMs);
+    presentSession();
+}
+
+// A session table that cannot be made ends the client; a stale table of an
+// earlier start must not be practised or scored instead.
+bool MainWindow::sessionTablesReady(DrawResult result) {
+    const auto message = drawMessage(result);
+    if (!message)
+        return true;
+    showMessage(*message);
+    m_sessionClock->stop();
+    m_questionClock->stop();
+    failStartup();
+    return false;
+}
+
+void MainWindow::presentSession() {
+    if (!clockCountsDown(m_state.sessionMode))
+        m_clock->setText(qtText(clockText(m_state.clockMinutes, m_state.clockSeconds)));
+    m_toolbar->setVisible(toolbarVisible(m_state.sessionMode));
+    resetAnswerControls();
+    buildAnswerGrid();
+    activateWindow();
+    showQuestion();
+}
+
+// ---- Hand-in ----
+
 void MainWindow::handIn() {
-    // Scoring and the result report do not exist yet; the gate already holds.
+    switch (handInStep(m_state.sessionMode)) {
+        case HandInStep::Ignore:
+            return;
+        case HandInStep::AskQuit:
+            if (confirm(text::kAskQuit))
+                endSession();
+            return;
+        case HandInStep::Confirm: {
+            // A second 交卷 (its hotkey) while the window or the report is up:
+            // they answer.
+            if (handInBusy())
+                return;
+            HandInConfirmWindow window(this);
+            m_confirmWindow = &window;
+            const ConfirmChoice choice = window.ask();
+            m_confirmWindow = nullptr;
+            if (scoreAfterConfirmation(choice, m_state))
+                scorePaper();
+            return;
+        }
+        case HandInStep::Score:
+            scorePaper();
+            return;
+    }
+}
+
+void MainWindow::scorePaper() {
+    if (!beginScoring(m_state))
+        return;
+    // The paper is in: a time-up under the result report must not hand it in again.
+    m_sessionClock->stop();
+    m_questionClock->stop();
+    const PaperCounts counts = countPaper(m_store);
+    m_scoring = true;
+    showMessage(resultMessage(counts, m_state.passMark));
+    const platform::Answer answer =
+        m_platform.messageBoxes.show(this, {.text = qtText(reportMessage(counts)),
+                                            .title = qtText(text::kReportTitle),
+                                            .buttons = platform::Buttons::YesNo});
+    m_scoring = false;
+    m_state.sessionMode = modeAfterReport(answer == platform::Answer::Yes);
+    if (m_state.sessionMode == mode::kReview)
+        startReview();
+    else
+        endSession();
+}
+
+void MainWindow::startReview() {
+    m_sessionClock->stop();
+    m_toolbar->show();
+    m_grid->setEnabled(true);
+    for (const ReviewCell& review : prepareReview(m_store)) {
+        QTableWidgetItem* item = m_grid->item(review.cell.row, review.cell.column);
+        if (!item) {
+            item = new QTableWidgetItem;
+            m_grid->setItem(review.cell.row, review.cell.column, item);
+        }
+        item->setBackground(QBrush(cellColour(review.colour)));
+        if (review.text)
+            item->setText(qtText(*review.text));
+    }
+    m_grid->setCurrentCell(0, 0);
+    setSliderPosition(1);
+    showQuestion();
+}
+
+void MainWindow::endSession() {
+    m_toolbar->show();
+    resetToIdle();
 }
 
 void MainWindow::setSliderPosition(int position) {
@@ -597,6 +755,12 @@ void MainWindow::playSound(std::string_view relative) {
 
 void MainWindow::showMessage(std::string_view message) {
     m_platform.messageBoxes.show(this, {.text = qtText(message)});
+}
+
+bool MainWindow::confirm(std::string_view question) {
+    return m_platform.messageBoxes.show(
+               this, {.text = qtText(question), .buttons = platform::Buttons::OkCancel}) ==
+           platform::Answer::Ok;
 }
 
 // ---- Toolbar, hotkeys and timers ----
@@ -615,9 +779,17 @@ void MainWindow::onToolbarClick(ToolbarAction action) {
             close();
             break;
         case ToolbarAction::SequentialPractice:
+            startSequentialPractice();
+            break;
         case ToolbarAction::RandomPractice:
+            startRandomPractice();
+            break;
         case ToolbarAction::TargetedPractice:
+            startTargetedPractice();
+            break;
         case ToolbarAction::Exam:
+            startExam();
+            break;
         case ToolbarAction::Settings:
         case ToolbarAction::Scheme:
             break;
@@ -644,8 +816,29 @@ void MainWindow::onTitleClockTick() {
         separator + twoDigits(time.second()));
 }
 
+void MainWindow::onSessionClockTick() {
+    const ClockTick tick = client::onSessionClockTick(m_state);
+    if (tick.stop) {
+        m_sessionClock->stop();
+        return;
+    }
+    m_clock->setText(qtText(tick.text));
+    if (!tick.timeUp)
+        return;
+    m_sessionClock->stop();
+    m_questionClock->stop();
+    setAnswerControlsEnabled(false);
+    m_handIn->setEnabled(true);
+    // The candidate has not confirmed; the forced hand-in below scores the
+    // paper, and the window's own hand-in then finds it scored.
+    if (m_confirmWindow)
+        m_confirmWindow->reject();
+    showMessage(text::kTimeUp);
+    handIn();
+}
+
 void MainWindow::onQuestionTimerTick() {
-    ++m_state.questionSeconds;
+    client::onQuestionTimerTick(m_state);
 }
 
 // ---- Layout ----

@@ -2,15 +2,18 @@
 // navigation, the toolbar of modes and tools, and the three one-second timers.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <vector>
 
 #include "client/logic/answers.h"
+#include "client/logic/exam_draw.h"
 #include "client/logic/modes.h"
 #include "client/logic/navigation.h"
 #include "client/logic/presentation.h"
 #include "client/logic/run_state.h"
+#include "client/windows/hand_in_confirm_window.h"
 #include "platform/platform.h"
 #include "store/record_store.h"
 
@@ -60,6 +63,16 @@ public:
     void nextQuestion();
     void previousQuestion();
     void showCorrectAnswer();
+    // The session starts: each asks its confirmation, then replaces whatever
+    // runs. 有的放矢 while it runs goes on with its next pass unasked.
+    void startExam();
+    void startSequentialPractice();
+    void startRandomPractice();
+    void startTargetedPractice();
+    // 交卷: quits a practice or review after asking; in the exam scores the
+    // paper once the candidate confirmed, or at once when the time is up.
+    void handIn();
+    void onSessionClockTick();
     void onGridCellClicked(int row, int column);
     void onSliderMoved(int position);
     void onToolbarClick(ToolbarAction action);
@@ -98,9 +111,15 @@ private:
     void answerB() { answer(AnswerButton::B); }
     void answerC() { answer(AnswerButton::C); }
     void answerD() { answer(AnswerButton::D); }
-    void startExam() { onToolbarClick(ToolbarAction::Exam); }
-    void handIn();
     void showMessage(std::string_view text);
+    bool confirm(std::string_view question);
+
+    void showPracticeLabels();
+    bool sessionTablesReady(DrawResult result);
+    void presentSession();
+    void scorePaper();
+    void startReview();
+    void endSession();
 
     RunState& m_state;
     store::RecordStore& m_store;
@@ -161,6 +180,15 @@ private:
     QTimer* m_titleClock = nullptr;     // 时钟1
     QTimer* m_sessionClock = nullptr;   // 时钟2
     QTimer* m_questionClock = nullptr;  // 时钟3
+
+    // Open while the candidate is asked to confirm the hand-in; the time-up
+    // closes it, and nothing may start a session under it.
+    QPointer<HandInConfirmWindow> m_confirmWindow;
+    // True from the scoring until the result report is answered: a hand-in
+    // or start pressed under the report waits for it.
+    bool m_scoring = false;
+
+    bool handInBusy() const { return m_confirmWindow || m_scoring; }
 };
 
 }  // namespace client

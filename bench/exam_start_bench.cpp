@@ -1,0 +1,166 @@
+// How long a candidate waits between confirming a mock exam and seeing its
+// first question: copying the bank, shuffling it, drawing the paper by the
+// scheme, sorting it, building the answer grid and showing question 1. Each
+// bank's figure is printed beside a plain copy of that bank's file flushed to
+// disk in the same run; only that ratio is comparable between machines.
+//
+//   exam_start_bench [--data DIR] [--repetitions R]
+//
+// Banks: the demo car bank (built from DIR, the data sources) and synthetic
+// banks of 2,000 and 20,000 questions, 40% with a 30 KB picture.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/logic/modes.h"
+#include "client/logic/run_state.h"
+#include "client/windows/main_window.h"
+#include "platform/fake_platform.h"
+#include "store/record_store.h"
+#include "store/tables.h"
+#include "tools/programdata.h"
+#include "tools/synthbank.h"
+
+namespace {
+
+namespace tables = store::tables;
+
+struct Bank {
+    std::string label;
+    int syntheticCount = 0;  // 0: the demo bank
+};
+
+QString g_dataDir = QStringLiteral(EXAM_BENCH_DATA_DIR);
+int g_repetitions = 5;
+
+// A program directory with the demo tables, the car bank replaced by a
+// synthetic one of `count` questions unless count is 0.
+bool makeProgramDir(const QString& dir, int count) {
+    if (!tools::makeProgramData(g_dataDir, dir, true).ok)
+        return false;
+    if (count == 0)
+        return true;
+    std::string error;
+    tools::SyntheticBank bank{.directory = dir.toStdString(),
+                              .name = std::string(tables::kCarBank),
+                              .count = count,
+                              .replace = true};
+    return tools::writeSyntheticBank(bank, error);
+}
+
+void plainCopy(benchmark::State& state, const QString& dir) {
+    const auto from = store::RecordStore(dir.toStdString()).tablePath(tables::kCarBank);
+    const auto to = from.parent_path() / "plain-copy.db";
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        const int in = ::open(from.c_str(), O_RDONLY);
+        const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ssize_t n;
+        while ((n = ::read(in, buffer.data(), buffer.size())) > 0)
+            if (::write(out, buffer.data(), static_cast<std::size_t>(n)) != n)
+                break;
+        ::fsync(out);
+        ::close(in);
+        ::close(out);
+    }
+}
+
+void examStart(benchmark::State& state, const QString& dir) {
+    platform::FakePlatform fake;
+    client::RunState run;
+    run.programDir = dir.toStdString();
+    run.candidateClass = std::string(tables::licenceClassGroups().front());
+    run.bankFile = std::string(tables::kCarBank);
+    store::RecordStore store(dir.toStdString());
+    client::MainWindow window(run, store, fake.platform(), [] {});
+    if (!window.startedUp()) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    window.resize(1280, 1024);
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        // The fake message box confirms; the first question is on screen
+        // when the start returns.
+        window.onToolbarClick(client::ToolbarAction::Exam);
+        state.PauseTiming();
+        if (run.sessionMode != client::mode::kExam)
+            state.SkipWithError("the exam did not start");
+        window.resetToIdle();
+        state.ResumeTiming();
+    }
+}
+
+class MedianCollector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--data") == 0)
+            g_dataDir = QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strcmp(argv[i], "--repetitions") == 0)
+            g_repetitions = std::stoi(argv[i + 1]);
+    }
+    const std::vector<Bank> banks = {{"demo", 0}, {"2000", 2000}, {"20000", 20000}};
+    std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    for (const Bank& bank : banks) {
+        dirs.push_back(std::make_unique<QTemporaryDir>());
+        const QString dir = dirs.back()->path();
+        if (!makeProgramDir(dir, bank.syntheticCount)) {
+            std::fprintf(stderr, "exam_start_bench: cannot build the %s program directory\n",
+                         bank.label.c_str());
+            return 1;
+        }
+        using Measure = void (*)(benchmark::State&, const QString&);
+        const std::pair<const char*, Measure> measures[] = {{"copy", plainCopy},
+                                                            {"exam start", examStart}};
+        for (const auto& [name, run] : measures) {
+            benchmark::RegisterBenchmark(
+                (bank.label + "/" + name).c_str(),
+                [run = run, dir](benchmark::State& state) { run(state, dir); })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(g_repetitions)
+                ->ReportAggregatesOnly(true)
+                ->UseRealTime();
+        }
+    }
+    int benchArgc = 1;
+    benchmark::Initialize(&benchArgc, argv);
+    MedianCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    std::printf("\n%-8s %14s %14s %10s\n", "bank", "copy ms", "exam start ms", "x copy");
+    for (const Bank& bank : banks) {
+        const double copy = collector.medians[bank.label + "/copy"];
+        const double start = collector.medians[bank.label + "/exam start"];
+        std::printf("%-8s %14.1f %14.1f %10.2f\n", bank.label.c_str(), copy, start, start / copy);
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("\npeak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}

@@ -1,0 +1,108 @@
+#include "client/logic/practice.h"
+
+#include <string>
+
+#include "client/logic/modes.h"
+#include "client/logic/run_state.h"
+#include "client/logic/session_clock.h"
+#include "store/tables.h"
+
+namespace client {
+
+namespace tables = store::tables;
+namespace field = store::tables::field;
+using store::Condition;
+
+namespace {
+
+DrawResult filteredWorkingCopy(store::RecordStore& store, const RunState& state) {
+    store.closeAllTables();
+    DrawResult result = prepareWorkingCopy(store, state);
+    if (result == DrawResult::Ok)
+        result = removeUnexaminedCategories(store, state);
+    return result;
+}
+
+// The run state of a practice that starts on the current table.
+DrawResult begin(store::RecordStore& store, RunState& state, std::int16_t sessionMode,
+                 DrawResult result) {
+    if (result != DrawResult::Ok) {
+        store.closeAllTables();
+        return result;
+    }
+    store.goFirst();
+    state.sessionMode = sessionMode;
+    startPracticeClock(state);
+    state.sessionQuestionCount = store::toInt16(static_cast<double>(store.recordCount()));
+    return DrawResult::Ok;
+}
+
+}  // namespace
+
+DrawResult startSequentialPractice(store::RecordStore& store, RunState& state) {
+    return begin(store, state, mode::kSequential, filteredWorkingCopy(store, state));
+}
+
+DrawResult startRandomPractice(store::RecordStore& store, RunState& state,
+                               platform::Random& random) {
+    DrawResult result = filteredWorkingCopy(store, state);
+    if (result == DrawResult::Ok)
+        result = shuffleWorkingCopy(store, random);
+    return begin(store, state, mode::kRandom, result);
+}
+
+bool targetedPracticeContinues(const RunState& state) {
+    return state.sessionMode == mode::kTargeted;
+}
+
+DrawResult makeTargetedSet(store::RecordStore& store) {
+    const std::string working = store.currentTableName();
+    if (working.empty() || !store.copyRecords(tables::kTargeted))
+        return DrawResult::TargetedFailed;
+    if (!store.openTable(tables::kTargeted))
+        return DrawResult::TargetedFailed;
+    store.closeTable(working);
+    store.selectTable(tables::kTargeted);
+    store.goFirst();
+    return DrawResult::Ok;
+}
+
+DrawResult startTargetedPractice(store::RecordStore& store, RunState& state) {
+    DrawResult result = filteredWorkingCopy(store, state);
+    if (result == DrawResult::Ok)
+        result = makeTargetedSet(store);
+    result = begin(store, state, mode::kTargeted, result);
+    if (result == DrawResult::Ok)
+        state.questionSeconds = 0;
+    return result;
+}
+
+DrawResult continueTargetedPractice(store::RecordStore& store, RunState& state) {
+    // The pass runs on jiaxiao_ydfs; a handler between passes may have closed
+    // or switched tables, so the set is looked up by name.
+    if (!store.selectTable(tables::kTargeted) && !store.openTable(tables::kTargeted)) {
+        store.closeAllTables();
+        return DrawResult::TargetedFailed;
+    }
+    bool done = true;
+    {
+        // Dropping the known questions and clearing the answers is one change:
+        // a pass must never start with old answers or without its purge.
+        store::Transaction transaction(store);
+        store.markDeleted(Condition::fieldEquals(std::string(field::kKnown), 1));
+        done = store.purge() &&
+               store.writeFields(true, {{std::string(field::kAnswer), std::string()}}) &&
+               transaction.commit();
+    }
+    if (!done) {
+        store.closeAllTables();
+        return DrawResult::TargetedFailed;
+    }
+    store.goFirst();
+    state.sessionMode = mode::kTargeted;
+    state.questionSeconds = 0;
+    state.sessionQuestionCount = store::toInt16(static_cast<double>(store.recordCount()));
+    return DrawResult::Ok;
+}
+
+}  // namespace client

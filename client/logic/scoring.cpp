@@ -1,0 +1,117 @@
+#include "client/logic/scoring.h"
+
+#include <string>
+
+#include "client/logic/messages.h"
+#include "client/logic/modes.h"
+#include "client/logic/run_state.h"
+#include "store/tables.h"
+
+namespace client {
+
+namespace field = store::tables::field;
+using store::Compare;
+using store::Condition;
+
+HandInStep handInStep(std::int16_t sessionMode) {
+    switch (sessionMode) {
+        case mode::kSequential:
+        case mode::kRandom:
+        case mode::kTargeted:
+        case mode::kReview:
+        case mode::kReserved:
+            return HandInStep::AskQuit;
+        case mode::kExam:
+            return HandInStep::Confirm;
+        case mode::kTimeUp:
+            return HandInStep::Score;
+        default:
+            return HandInStep::Ignore;
+    }
+}
+
+bool scoreAfterConfirmation(ConfirmChoice choice, const RunState& state) {
+    // The close box means no consent. A paper the time ran out on is scored
+    // by the time-up hand-in, whatever the window said, so neither case needs
+    // the close box to count as hand-in.
+    if (state.paperScored)
+        return false;
+    if (state.sessionMode == mode::kTimeUp)
+        return true;
+    return choice == ConfirmChoice::HandIn && state.sessionMode == mode::kExam;
+}
+
+bool beginScoring(RunState& state) {
+    if (state.paperScored)
+        return false;
+    state.paperScored = true;
+    return true;
+}
+
+PaperCounts countPaper(store::RecordStore& store) {
+    const std::string answer(field::kAnswer);
+    const std::vector<std::int64_t> counts = store.countEach({
+        Condition::fields(answer, Compare::Equal, std::string(field::kCorrectAnswer)),
+        Condition::fields(answer, Compare::NotEqual, std::string(field::kCorrectAnswer)),
+        Condition::fieldEquals(answer, ""),
+    });
+    PaperCounts paper;
+    paper.total = store::toInt16(static_cast<double>(store.recordCount()));
+    if (counts.size() == 3) {
+        paper.right = store::toInt16(static_cast<double>(counts[0]));
+        paper.wrong = store::toInt16(static_cast<double>(counts[1]));
+        paper.blank = store::toInt16(static_cast<double>(counts[2]));
+    }
+    return paper;
+}
+
+bool passed(const PaperCounts& counts, std::int16_t passMark) {
+    return counts.right >= passMark;
+}
+
+std::string resultMessage(const PaperCounts& counts, std::int16_t passMark) {
+    std::string message(passed(counts, passMark) ? text::kPassedPrefix : text::kFailedPrefix);
+    message += std::to_string(counts.right);
+    message += text::kScoreSuffix;
+    return message;
+}
+
+std::string reportMessage(const PaperCounts& counts) {
+    std::string message(text::kReportTotal);
+    message += std::to_string(counts.total);
+    message += text::kReportRight;
+    message += std::to_string(counts.right);
+    message += text::kReportWrong;
+    message += std::to_string(counts.wrong);
+    message += text::kReportBlank;
+    message += std::to_string(counts.blank);
+    message += text::kReportQuestion;
+    return message;
+}
+
+std::int16_t modeAfterReport(bool reviewChosen) {
+    return reviewChosen ? mode::kReview : mode::kIdle;
+}
+
+std::vector<ReviewCell> prepareReview(store::RecordStore& store) {
+    std::vector<ReviewCell> cells;
+    int number = 0;
+    for (store.goFirst(); !store.atEnd(); store.skip()) {
+        ReviewCell cell;
+        cell.cell = cellOf(++number);
+        const std::string answer = store.readText(field::kAnswer);
+        if (!answer.empty()) {
+            const bool right = answer == store.readText(field::kCorrectAnswer);
+            cell.colour = right ? CellColour::Blue : CellColour::Red;
+            const std::string mark =
+                answerMark(questionKind(store.readNumber(field::kQuestionType)), answer);
+            if (!mark.empty())
+                cell.text = std::to_string(number) + std::string(text::kCellLabelGap) + mark;
+        }
+        cells.push_back(std::move(cell));
+    }
+    store.goFirst();
+    return cells;
+}
+
+}  // namespace client

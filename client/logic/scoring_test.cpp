@@ -1,0 +1,137 @@
+#include "client/logic/scoring.h"
+
+#include <gtest/gtest.h>
+
+#include "client/logic/messages.h"
+#include "client/logic/modes.h"
+#include "client/logic/run_state.h"
+#include "client/logic/test_fixtures.h"
+
+namespace client {
+namespace {
+
+namespace tables = store::tables;
+using testing::Question;
+
+constexpr int kTf = tables::kTrueFalse;
+constexpr int kChoice = tables::kChoice;
+
+class ClientScoring : public ::testing::Test {
+protected:
+    void makePaper(const std::vector<Question>& questions) {
+        testing::makeQuestions(m_store, std::string(tables::kExamPaper), questions);
+        ASSERT_TRUE(m_store.openTable(tables::kExamPaper));
+    }
+
+    testing::TempDir m_dir;
+    store::RecordStore m_store{m_dir.path()};
+};
+
+TEST_F(ClientScoring, SevenOfTenFailsAtNinety) {
+    std::vector<Question> paper(7, Question{kChoice, "", "A", "A"});
+    paper.push_back({kChoice, "", "B", "A"});
+    paper.push_back({kTf, "", "A", "B"});
+    paper.push_back({kChoice, "", "", "C"});
+    makePaper(paper);
+    m_store.goLast();
+
+    const PaperCounts counts = countPaper(m_store);
+    EXPECT_EQ(counts, (PaperCounts{10, 7, 3, 1}));
+    EXPECT_EQ(m_store.recordNumber(), 10);
+    EXPECT_FALSE(passed(counts, 90));
+    EXPECT_EQ(resultMessage(counts, 90), "本次考试未通过，请继续努力！\r\n你的得分为 7 分");
+    EXPECT_EQ(reportMessage(counts),
+              "共有10道考题,考试结果如下：\r\n正确答题：7道\r\n错误答题：3道\r\n"
+              "其中未答题数：1道\r\n要查阅试卷吗?(是/否)");
+}
+
+TEST_F(ClientScoring, ScoreEqualToThePassMarkPasses) {
+    const PaperCounts counts{10, 9, 1, 0};
+    EXPECT_TRUE(passed(counts, 9));
+    EXPECT_EQ(resultMessage(counts, 9), "恭喜你，你通过了此次考试！\r\n你的得分为 9 分");
+    EXPECT_TRUE(passed(PaperCounts{}, 0));
+    EXPECT_FALSE(passed(PaperCounts{}, 1));
+}
+
+TEST_F(ClientScoring, UnansweredWithoutCorrectAnswerIsRightAndBlank) {
+    makePaper({{kChoice, "", "", ""}, {kChoice, "", "", "A"}});
+    EXPECT_EQ(countPaper(m_store), (PaperCounts{2, 1, 1, 2}));
+}
+
+TEST_F(ClientScoring, ReviewColoursAndMarksEachCell) {
+    std::vector<Question> paper = {
+        {kTf, "", "", "A"},       // unanswered: white, text kept
+        {kTf, "", "A", "A"},      // right √
+        {kTf, "", "B", "A"},      // wrong ×
+        {kTf, "", "D", "A"},      // a letter without a mark: colour only
+        {kChoice, "", "B", "C"},  // wrong choice: the letter
+        {kChoice, "", "C", "C"},
+    };
+    for (int i = 0; i < 20; ++i)
+        paper.push_back({kChoice, "", "", "A"});
+    paper.push_back({kChoice, "", "D", "D"});  // question 27: row 1, column 1
+    makePaper(paper);
+    m_store.goLast();
+
+    const std::vector<ReviewCell> cells = prepareReview(m_store);
+    ASSERT_EQ(cells.size(), 27u);
+    EXPECT_EQ(cells[0], (ReviewCell{{0, 0}, CellColour::White, std::nullopt}));
+    EXPECT_EQ(cells[1], (ReviewCell{{0, 1}, CellColour::Blue, "2      √"}));
+    EXPECT_EQ(cells[2], (ReviewCell{{0, 2}, CellColour::Red, "3      ×"}));
+    EXPECT_EQ(cells[3], (ReviewCell{{0, 3}, CellColour::Red, std::nullopt}));
+    EXPECT_EQ(cells[4], (ReviewCell{{0, 4}, CellColour::Red, "5      B"}));
+    EXPECT_EQ(cells[5], (ReviewCell{{0, 5}, CellColour::Blue, "6      C"}));
+    EXPECT_EQ(cells[26], (ReviewCell{{1, 1}, CellColour::Blue, "27      D"}));
+    EXPECT_EQ(m_store.recordNumber(), 1);
+}
+
+TEST(ClientHandIn, StepOfEachMode) {
+    EXPECT_EQ(handInStep(mode::kIdle), HandInStep::Ignore);
+    for (std::int16_t practice :
+         {mode::kSequential, mode::kRandom, mode::kTargeted, mode::kReview, mode::kReserved})
+        EXPECT_EQ(handInStep(practice), HandInStep::AskQuit) << practice;
+    EXPECT_EQ(handInStep(mode::kExam), HandInStep::Confirm);
+    EXPECT_EQ(handInStep(mode::kTimeUp), HandInStep::Score);
+    EXPECT_EQ(handInStep(5), HandInStep::Ignore);
+    EXPECT_EQ(modeAfterReport(true), mode::kReview);
+    EXPECT_EQ(modeAfterReport(false), mode::kIdle);
+}
+
+struct ConfirmCase {
+    const char* name;
+    ConfirmChoice choice;
+    std::int16_t modeAfterWindow;
+    bool scoredMeanwhile;
+    bool score;
+};
+
+class ClientHandInConfirm : public ::testing::TestWithParam<ConfirmCase> {};
+
+TEST_P(ClientHandInConfirm, ScoresOnlyAConfirmedUnscoredPaper) {
+    const RunState state{.sessionMode = GetParam().modeAfterWindow,
+                         .paperScored = GetParam().scoredMeanwhile};
+    EXPECT_EQ(scoreAfterConfirmation(GetParam().choice, state), GetParam().score);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ClientHandInConfirm,
+    ::testing::Values(
+        ConfirmCase{"HandIn", ConfirmChoice::HandIn, mode::kExam, false, true},
+        ConfirmCase{"Continue", ConfirmChoice::Continue, mode::kExam, false, false},
+        ConfirmCase{"CloseBoxContinues", ConfirmChoice::Closed, mode::kExam, false, false},
+        ConfirmCase{"TimeUpUnderTheWindowScored", ConfirmChoice::HandIn, mode::kReview, true,
+                    false},
+        ConfirmCase{"TimeUpThenIdle", ConfirmChoice::Closed, mode::kIdle, true, false},
+        ConfirmCase{"TimeUpNotYetScored", ConfirmChoice::Continue, mode::kTimeUp, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClientHandIn, PaperIsScoredOnce) {
+    RunState state{.sessionMode = mode::kExam};
+    EXPECT_TRUE(beginScoring(state));
+    // The time-up reaching handIn while the result report is up.
+    state.sessionMode = mode::kTimeUp;
+    EXPECT_FALSE(beginScoring(state));
+}
+
+}  // namespace
+}  // namespace client

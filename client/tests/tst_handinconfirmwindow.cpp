@@ -1,0 +1,92 @@
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "client/logic/messages.h"
+#include "client/tests/window_fixture.h"
+#include "client/windows/hand_in_confirm_window.h"
+#include "client/windows/qt_text.h"
+
+using namespace client;
+using namespace client::testing;
+
+Q_DECLARE_METATYPE(client::ConfirmChoice)
+
+namespace {
+
+// Runs `act` on the confirmation window once its exec() is up.
+void onceShown(const std::function<void(HandInConfirmWindow&)>& act) {
+    QTimer::singleShot(0, [act] {
+        if (auto* window = dynamic_cast<HandInConfirmWindow*>(QApplication::activeModalWidget()))
+            act(*window);
+    });
+}
+
+}  // namespace
+
+class TestHandInConfirmWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { closeTopLevelWindows(); }
+
+    void showsTheFormTexts() {
+        HandInConfirmWindow window;
+
+        QCOMPARE(window.size(), QSize(406, 392));
+        QVERIFY(window.windowTitle().isEmpty());
+        QVERIFY(control<QGroupBox>(window, "分组框1"));
+        QCOMPARE(control<QLabel>(window, "标签1")->text(), qtText(text::kConfirmHeading));
+        QCOMPARE(control<QLabel>(window, "标签2")->text(), qtText(text::kConfirmSubheading));
+        const QString instructions = control<QLabel>(window, "标签3")->text();
+        QVERIFY(instructions.contains(QStringLiteral("\n1：点击【确认交卷】，将提交\n")));
+        QVERIFY(!instructions.contains(QLatin1Char('\r')));
+        QVERIFY(control<QLabel>(window, "标签4")->text().isEmpty());
+        QCOMPARE(control<QPushButton>(window, "按钮1")->text(), qtText(text::kConfirmHandIn));
+        QCOMPARE(control<QPushButton>(window, "按钮2")->text(), qtText(text::kConfirmContinue));
+    }
+
+    void onlyTheHandInButtonHandsIn_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<ConfirmChoice>("choice");
+        QTest::newRow("确认交卷 hands in") << "按钮1" << ConfirmChoice::HandIn;
+        QTest::newRow("继续考试 continues") << "按钮2" << ConfirmChoice::Continue;
+        QTest::newRow("the close box is no consent") << "close" << ConfirmChoice::Closed;
+        QTest::newRow("Escape is no consent") << "escape" << ConfirmChoice::Closed;
+        QTest::newRow("Enter presses nothing") << "enter" << ConfirmChoice::Closed;
+    }
+    void onlyTheHandInButtonHandsIn() {
+        QFETCH(QString, how);
+        QFETCH(ConfirmChoice, choice);
+        QWidget owner;
+        owner.show();
+        HandInConfirmWindow window(&owner);
+        bool acted = false;
+        onceShown([&](HandInConfirmWindow& shown) {
+            acted = true;
+            if (how == QStringLiteral("close")) {
+                shown.close();
+            } else if (how == QStringLiteral("escape")) {
+                QTest::keyClick(&shown, Qt::Key_Escape);
+            } else if (how == QStringLiteral("enter")) {
+                QTest::keyClick(&shown, Qt::Key_Return);
+                // Nothing closed it: let the close box end the wait.
+                if (shown.isVisible())
+                    shown.close();
+            } else {
+                control<QPushButton>(shown, how.toUtf8().constData())->click();
+            }
+        });
+
+        QCOMPARE(window.ask(), choice);
+        QVERIFY(acted);
+        QVERIFY(!window.isVisible());
+    }
+};
+
+QTEST_MAIN(TestHandInConfirmWindow)
+#include "tst_handinconfirmwindow.moc"
