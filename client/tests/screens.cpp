@@ -5,16 +5,28 @@
 //
 // Works on a copy of the program directory: signs in to the first licence
 // class, answers a few questions of the start-up working copy the way a
-// practice would, and writes main-<width>x<height>.png for each size.
+// practice would, and writes main-<width>x<height>.png for each size. Then
+// sits a mock exam at 1280x1024 with real message boxes, answering every
+// question, and pictures each window that asks something (exam-<n>.png: the
+// start confirmation, the hand-in confirmation, the result, the report with
+// its review offer) and the review grid (review.png). Pictures of the whole
+// screen need an X server (xvfb-run).
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "client/windows/main_window.h"
 #include "platform/fake_platform.h"
+#include "platform/qt_dialogs.h"
 #include "store/record_store.h"
 #include "store/tables.h"
 
@@ -52,6 +64,76 @@ void answerSome(client::MainWindow& window, store::RecordStore& store) {
         window.nextQuestion();
 }
 
+QPixmap screen() {
+    return QGuiApplication::primaryScreen()->grabWindow(0);
+}
+
+// Pictures every modal window as it comes up and answers it the way a
+// candidate going through to the review would: OK, Yes, 确认交卷.
+class ModalAnswerer : public QObject {
+public:
+    explicit ModalAnswerer(QString outDir) : m_outDir(std::move(outDir)) {
+        connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::check);
+        m_timer.start(200);
+    }
+
+private:
+    void check() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last)
+            return;
+        // A window is pictured one tick after it appears, once it has been
+        // mapped and painted.
+        if (modal != m_seen) {
+            m_seen = modal;
+            return;
+        }
+        m_last = modal;
+        screen().save(QDir(m_outDir).filePath(QStringLiteral("exam-%1.png").arg(++m_count)));
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            (yes ? yes : ok ? ok : box->buttons().front())->click();
+        } else if (auto* confirm = modal->findChild<QPushButton*>(QStringLiteral("按钮1"))) {
+            confirm->click();
+        }
+    }
+
+    QString m_outDir;
+    QTimer m_timer;
+    QWidget* m_seen = nullptr;
+    QWidget* m_last = nullptr;
+    int m_count = 0;
+};
+
+void sitExam(client::MainWindow& window, store::RecordStore& store, const QString& outDir) {
+    window.setGeometry(0, 0, 1280, 1024);
+    window.resetToIdle();
+    ModalAnswerer answerer(outDir);
+    window.onToolbarClick(client::ToolbarAction::Exam);
+    QApplication::processEvents();
+    // Mostly right, some wrong, the last few left open.
+    const std::int64_t count = store.recordCount();
+    for (std::int64_t question = 1; question <= count - 3; ++question) {
+        const std::string correct = store.readText(tables::field::kCorrectAnswer);
+        const bool trueFalse = store.readInt16(tables::field::kQuestionType) == tables::kTrueFalse;
+        const bool right = question % 7 != 0;
+        if (trueFalse)
+            window.answer((correct == "A") == right ? client::AnswerButton::B
+                                                    : client::AnswerButton::C);
+        else
+            window.answer(
+                right ? static_cast<client::AnswerButton>(correct[0] - 'A' + 1)
+                      : (correct == "A" ? client::AnswerButton::B : client::AnswerButton::A));
+        window.nextQuestion();
+    }
+    window.handIn();
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
+    screen().save(QDir(outDir).filePath(QStringLiteral("review.png")));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -71,7 +153,12 @@ int main(int argc, char* argv[]) {
     state.candidateClass = std::string(tables::licenceClassGroups().front());
     state.bankFile = std::string(tables::kCarBank);
     platform::FakePlatform fake;
-    client::MainWindow window(state, store, fake.platform(), [] {});
+    platform::QtMessageBoxes messageBoxes;
+    platform::Platform services = fake.platform();
+    platform::Platform withRealBoxes{
+        messageBoxes,     services.inputBox, services.fileChooser, services.sound, services.hotkeys,
+        services.numLock, services.programs, services.directories, services.clock, services.random};
+    client::MainWindow window(state, store, withRealBoxes, [] {});
     if (!window.startedUp()) {
         std::fprintf(stderr, "client_screens: start-up failed\n");
         return 1;
@@ -96,5 +183,6 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
+    sitExam(window, store, QString::fromLocal8Bit(argv[2]));
     return 0;
 }

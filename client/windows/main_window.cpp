@@ -70,6 +70,17 @@ QColor cellColour(CellColour colour) {
     return QColor(rgb->red, rgb->green, rgb->blue);
 }
 
+// Pure red and blue want white text; Qt's lightness puts red just under the
+// middle, the eye does not.
+bool needsLightText(CellColour colour) {
+    return colour == CellColour::Red || colour == CellColour::Blue;
+}
+
+void paintCell(QTableWidgetItem& item, CellColour colour) {
+    item.setBackground(cellColour(colour));
+    item.setForeground(needsLightText(colour) ? QColor(Qt::white) : QColor(Qt::black));
+}
+
 QString twoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
@@ -235,8 +246,7 @@ void MainWindow::createGridArea() {
     for (const auto& [name, caption, colour] : legend) {
         QLabel* label = makeLabel(m_legendBox, name, caption, {8, y});
         const QColor background = cellColour(colour);
-        // Qt's lightness puts pure red just under the middle; the eye does not.
-        const bool dark = colour == CellColour::Red || colour == CellColour::Blue;
+        const bool dark = needsLightText(colour);
         // A style sheet, because the group box's palette would win over the label's.
         label->setStyleSheet(
             QStringLiteral("background-color: %1; color: %2;")
@@ -512,7 +522,7 @@ void MainWindow::showQuestion() {
         font.setBold(true);
         item->setFont(font);
         if (view.cell) {
-            item->setBackground(cellColour(view.cell->colour));
+            paintCell(*item, view.cell->colour);
             item->setText(qtText(view.cell->text));
         }
     }
@@ -729,7 +739,7 @@ void MainWindow::startReview() {
             item = new QTableWidgetItem;
             m_grid->setItem(review.cell.row, review.cell.column, item);
         }
-        item->setBackground(QBrush(cellColour(review.colour)));
+        paintCell(*item, review.colour);
         if (review.text)
             item->setText(qtText(*review.text));
     }
