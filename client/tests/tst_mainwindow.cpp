@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QBuffer>
 #include <QGroupBox>
 #include <QImage>
@@ -17,6 +18,8 @@
 #include "client/tests/window_fixture.h"
 #include "client/windows/main_window.h"
 #include "client/windows/qt_text.h"
+#include "config/scheme_texts.h"
+#include "config/settings_texts.h"
 
 using namespace client;
 using namespace client::testing;
@@ -473,10 +476,28 @@ private slots:
         QCOMPARE(action(text::kSequentialCaption)->toolTip(), qtText(text::kSequentialTip));
         QVERIFY(!action(text::kQuitCaption)->icon().isNull());
 
+        // Let through, each opens its window modally; it is closed at once.
+        QVERIFY(fixture.store().createTable(store::tables::kCategories,
+                                            store::tables::categoryLayout()));
+        QVERIFY(fixture.store().openTable(store::tables::kCategories));
+        QVERIFY(fixture.store().appendRecord({"category one", 1}));
+        fixture.store().closeAllTables();
+        QStringList opened;
+        auto closeWhatOpened = [&opened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened << modal->windowTitle();
+                modal->close();
+            }
+        };
+        QTimer::singleShot(0, &window, closeWhatOpened);
         action(text::kSettingsCaption)->trigger();
+        QTimer::singleShot(0, &window, closeWhatOpened);
         action(text::kSchemeCaption)->trigger();
         const std::vector<platform::Message>& boxes = fixture.fake.messageBoxes.shown();
         QCOMPARE(boxes.size(), refused ? 2u : 0u);
+        QCOMPARE(opened, refused ? QStringList()
+                                 : QStringList({qtText(config::text::kSettingsTitle),
+                                                qtText(config::scheme_text::kTitle)}));
         for (const platform::Message& box : boxes)
             QCOMPARE(box.text, qtText(text::kBusy));
 

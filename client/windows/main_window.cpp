@@ -1,5 +1,8 @@
 #include "client/windows/main_window.h"
 
+#include "config/scheme_window.h"
+#include "config/settings_window.h"
+
 #include <QAction>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -800,9 +803,16 @@ void MainWindow::onToolbarClick(ToolbarAction action) {
         case ToolbarAction::Exam:
             startExam();
             break;
-        case ToolbarAction::Settings:
-        case ToolbarAction::Scheme:
+        case ToolbarAction::Settings: {
+            config::SettingsWindow settings(m_store, m_platform, this);
+            settings.exec();
             break;
+        }
+        case ToolbarAction::Scheme: {
+            config::SchemeWindow scheme(m_store, m_platform, config::SchemeHost::ExamClient, this);
+            scheme.exec();
+            break;
+        }
     }
 }
 

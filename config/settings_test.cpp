@@ -1,0 +1,252 @@
+#include "config/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/settings_texts.h"
+#include "store/tables.h"
+#include "store/test_support.h"
+
+namespace {
+
+using config::Settings;
+using config::StoreOutcome;
+namespace tables = store::tables;
+namespace field = store::tables::field;
+namespace text = config::text;
+
+const std::vector<int> kStoredCodes = {49, 50, 51, 52, 53, 54, 55, 56, 57, 48, 32};
+
+struct Record {
+    double passMark = 80;
+    double familiarSeconds = 7;
+    double examMinutes = 30;
+    std::string autoNext = "是";
+    std::string hint = "是";
+    std::string keypad = "0";
+    std::vector<int> codes = kStoredCodes;
+};
+
+std::vector<store::Value> values(const Record& r) {
+    std::vector<store::Value> row = {"驾校",     r.passMark, r.familiarSeconds, r.examMinutes,
+                                     r.autoNext, r.hint,     r.keypad};
+    for (int code : r.codes)
+        row.emplace_back(code);
+    return row;
+}
+
+class SettingsStore : public ::testing::Test {
+protected:
+    void makeSysPara(const std::vector<Record>& records,
+                     const std::vector<store::FieldDef>& layout = tables::sysParaLayout()) {
+        ASSERT_TRUE(m_store.createTable(tables::kSysPara, layout, tables::kAccessPassword));
+        ASSERT_TRUE(m_store.openTable(tables::kSysPara, tables::kAccessPassword));
+        for (const Record& record : records)
+            ASSERT_TRUE(m_store.appendRecord(values(record)));
+        m_store.closeAllTables();
+    }
+
+    // Record `number` of sys_para as the store holds it now.
+    Record stored(int number = 1) {
+        Record r;
+        EXPECT_TRUE(m_store.openTable(tables::kSysPara, tables::kAccessPassword));
+        EXPECT_TRUE(m_store.goTo(number));
+        r.passMark = m_store.readNumber(field::kPassMark);
+        r.familiarSeconds = m_store.readNumber(field::kFamiliarTime);
+        r.examMinutes = m_store.readNumber(field::kExamTime);
+        r.autoNext = m_store.readText(field::kAutoNext);
+        r.hint = m_store.readText(field::kAnswerHint);
+        r.keypad = m_store.readText(field::kKeypadSwitch);
+        r.codes.clear();
+        for (std::string_view key : tables::hotkeyFields())
+            r.codes.push_back(m_store.readInt16(key));
+        m_store.closeAllTables();
+        return r;
+    }
+
+    store::testing::TempDir m_dir;
+    store::RecordStore m_store{m_dir.path()};
+};
+
+TEST_F(SettingsStore, LoadsNumbersAsWholeNumbersAndLeavesNoTableOpen) {
+    makeSysPara({{.passMark = 85, .familiarSeconds = 7.9, .examMinutes = -2}});
+    const config::LoadResult loaded = config::loadSettings(m_store);
+
+    ASSERT_TRUE(loaded.settings);
+    EXPECT_TRUE(loaded.messages.empty());
+    EXPECT_EQ(loaded.settings->passMark, 85);
+    EXPECT_EQ(loaded.settings->familiarSeconds, 7);
+    EXPECT_EQ(loaded.settings->examMinutes, -2);
+    EXPECT_EQ(
+        std::vector<int>(loaded.settings->hotkeyCodes.begin(), loaded.settings->hotkeyCodes.end()),
+        kStoredCodes);
+    EXPECT_EQ(m_store.currentTableName(), "");
+}
+
+struct ChoiceCase {
+    const char* stored;
+    bool autoNextSet;  // as 自动跳题 and 答案提示
+    bool keypadOn;     // as 小键盘开关
+};
+
+class ChoiceTexts : public SettingsStore, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ChoiceTexts, OnlyTheExactTextCountsAsSet) {
+    const ChoiceCase c = GetParam();
+    makeSysPara({{.autoNext = c.stored, .hint = c.stored, .keypad = c.stored}});
+    const config::LoadResult loaded = config::loadSettings(m_store);
+
+    ASSERT_TRUE(loaded.settings);
+    EXPECT_EQ(loaded.settings->autoNext, c.autoNextSet);
+    EXPECT_EQ(loaded.settings->answerHint, c.autoNextSet);
+    EXPECT_EQ(loaded.settings->keypadOn, c.keypadOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ChoiceTexts,
+    ::testing::Values(ChoiceCase{"是", true, false}, ChoiceCase{"否", false, false},
+                      ChoiceCase{"", false, false}, ChoiceCase{"是 ", false, false},
+                      ChoiceCase{"yes", false, false}, ChoiceCase{"0", false, true},
+                      ChoiceCase{"1", false, false}, ChoiceCase{"00", false, false},
+                      ChoiceCase{" 0", false, false}));
+
+TEST_F(SettingsStore, StoresEverythingWithTheKeypadOn) {
+    makeSysPara({{.autoNext = "x", .hint = "", .keypad = "1"}});
+    Settings settings = config::initialSettings();
+    settings.familiarSeconds = 3;
+    settings.examMinutes = 0;
+    settings.passMark = 120;  // above the full score: taken as it is
+    settings.autoNext = true;
+    settings.answerHint = false;
+    settings.keypadOn = true;
+    settings.hotkeyCodes[7] = 97;  // the same code twice: taken as it is
+
+    const config::StoreResult result = config::storeSettings(m_store, settings);
+
+    EXPECT_EQ(result.outcome, StoreOutcome::Stored);
+    EXPECT_EQ(result.messages, std::vector<std::string_view>{text::kRestartNeeded});
+    const Record r = stored();
+    EXPECT_EQ(r.familiarSeconds, 3);
+    EXPECT_EQ(r.examMinutes, 0);
+    EXPECT_EQ(r.passMark, 120);
+    EXPECT_EQ(r.autoNext, "是");
+    EXPECT_EQ(r.hint, "否");
+    EXPECT_EQ(r.keypad, "0");
+    EXPECT_EQ(r.codes, (std::vector<int>{97, 98, 99, 100, 101, 102, 107, 97, 109, 106, 111}));
+    EXPECT_EQ(m_store.currentTableName(), "");
+}
+
+TEST_F(SettingsStore, KeypadOffWritesOnlyTheSwitchAndKeepsTheStoredCodes) {
+    makeSysPara({{.keypad = "0"}});
+    Settings settings = config::initialSettings();  // codes differ from kStoredCodes
+    settings.keypadOn = false;
+    settings.autoNext = false;
+    settings.answerHint = true;
+
+    ASSERT_EQ(config::storeSettings(m_store, settings).outcome, StoreOutcome::Stored);
+
+    const Record r = stored();
+    EXPECT_EQ(r.keypad, "1");
+    EXPECT_EQ(r.codes, kStoredCodes);
+    EXPECT_EQ(r.autoNext, "否");
+    EXPECT_EQ(r.hint, "是");
+    EXPECT_EQ(r.familiarSeconds, 5);
+}
+
+TEST_F(SettingsStore, SeveralRecordsAreReportedAndOnlyTheFirstIsUsed) {
+    makeSysPara({{.passMark = 70}, {.passMark = 60}});
+
+    const config::LoadResult loaded = config::loadSettings(m_store);
+    ASSERT_TRUE(loaded.settings);
+    EXPECT_EQ(loaded.settings->passMark, 70);
+    EXPECT_EQ(loaded.messages, std::vector<std::string_view>{text::kRecordCountWrong});
+
+    Settings settings = *loaded.settings;
+    settings.passMark = 99;
+    const config::StoreResult result = config::storeSettings(m_store, settings);
+    EXPECT_EQ(result.outcome, StoreOutcome::Stored);
+    EXPECT_EQ(result.messages,
+              (std::vector<std::string_view>{text::kRecordCountWrong, text::kRestartNeeded}));
+    EXPECT_EQ(stored(1).passMark, 99);
+    EXPECT_EQ(stored(2).passMark, 60);
+}
+
+TEST_F(SettingsStore, AnEmptyTableGivesNothingToEditAndTakesNoWrite) {
+    makeSysPara({});
+
+    const config::LoadResult loaded = config::loadSettings(m_store);
+    EXPECT_FALSE(loaded.settings);
+    EXPECT_EQ(loaded.messages, std::vector<std::string_view>{text::kRecordCountWrong});
+
+    const config::StoreResult result = config::storeSettings(m_store, config::initialSettings());
+    EXPECT_EQ(result.outcome, StoreOutcome::TableUnusable);
+    EXPECT_EQ(result.messages, std::vector<std::string_view>{text::kRecordCountWrong});
+    ASSERT_TRUE(m_store.openTable(tables::kSysPara, tables::kAccessPassword));
+    EXPECT_EQ(m_store.recordCount(), 0);
+}
+
+TEST_F(SettingsStore, ATableThatDoesNotOpenIsReportedAndNothingIsCreated) {
+    // A plain table of that name does not open with the access password.
+    ASSERT_TRUE(m_store.createTable("other", tables::sysParaLayout()));
+    ASSERT_TRUE(m_store.openTable("other"));
+
+    const config::LoadResult loaded = config::loadSettings(m_store);
+    EXPECT_FALSE(loaded.settings);
+    EXPECT_EQ(loaded.messages, std::vector<std::string_view>{text::kOpenFailed});
+    EXPECT_EQ(m_store.currentTableName(), "");
+
+    const config::StoreResult result = config::storeSettings(m_store, config::initialSettings());
+    EXPECT_EQ(result.outcome, StoreOutcome::TableUnusable);
+    EXPECT_EQ(result.messages, std::vector<std::string_view>{text::kOpenFailed});
+    EXPECT_EQ(m_store.probeTable(tables::kSysPara), store::RecordStore::FileKind::Missing);
+}
+
+TEST_F(SettingsStore, AFailedWriteLeavesTheWholeRecordAsItWas) {
+    // A layout without the last hotkey field makes the keypad-on write fail.
+    std::vector<store::FieldDef> layout = tables::sysParaLayout();
+    layout.pop_back();
+    Record record;
+    record.codes.pop_back();
+    makeSysPara({record}, layout);
+    Settings settings = config::initialSettings();
+    settings.keypadOn = true;
+    settings.passMark = 1;
+
+    const config::StoreResult result = config::storeSettings(m_store, settings);
+
+    EXPECT_EQ(result.outcome, StoreOutcome::WriteFailed);
+    EXPECT_EQ(result.messages, std::vector<std::string_view>{text::kStoreFailed});
+    EXPECT_EQ(stored().passMark, 80);
+    EXPECT_EQ(m_store.currentTableName(), "");
+}
+
+struct NumberCase {
+    const char* text;
+    int number;
+};
+
+class BoxNumbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(BoxNumbers, ReadsWholeNumbersAndZeroForAnythingElse) {
+    EXPECT_EQ(config::wholeNumber(GetParam().text), GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, BoxNumbers,
+                         ::testing::Values(NumberCase{"45", 45}, NumberCase{"-3", -3},
+                                           NumberCase{"+4", 4}, NumberCase{"", 0},
+                                           NumberCase{"-", 0}, NumberCase{"+-4", 0},
+                                           NumberCase{"1a", 0}, NumberCase{"1.5", 0},
+                                           NumberCase{"40000", 32767},
+                                           NumberCase{"-99999999999999999999999", -32768}));
+
+TEST(SpinStep, CountsThroughZeroAndStopsAtTheEdgesOfTheRange) {
+    EXPECT_EQ(config::stepped("1", -1), 0);
+    EXPECT_EQ(config::stepped("0", -1), -1);
+    EXPECT_EQ(config::stepped("", 1), 1);
+    EXPECT_EQ(config::stepped("32767", 1), 32767);
+    EXPECT_EQ(config::stepped("-32768", -1), -32768);
+}
+
+}  // namespace

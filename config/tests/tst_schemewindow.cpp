@@ -1,0 +1,426 @@
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "config/scheme_texts.h"
+#include "config/scheme_window.h"
+#include "platform/fake_platform.h"
+#include "store/record_store.h"
+#include "store/tables.h"
+#include "tools/programdata.h"
+
+using namespace config;
+namespace tables = store::tables;
+namespace field = store::tables::field;
+
+Q_DECLARE_METATYPE(config::SchemeHost)
+Q_DECLARE_METATYPE(std::optional<int>)
+
+namespace {
+
+QString qt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const std::string kCars(tables::licenceClassGroups()[0]);
+const std::string kMotorcycles(tables::licenceClassGroups()[3]);
+
+struct Category {
+    std::string name;
+    int number;
+};
+
+struct Scheme {
+    int category;
+    std::string group;
+    int count;
+};
+
+using Dump = std::vector<std::tuple<double, std::string, double>>;
+
+// fl and 出题方案 in a temporary directory, built by the test itself.
+class SchemeFixture {
+public:
+    SchemeFixture() : m_store(m_dir.path().toStdString()) {}
+
+    bool make(const std::vector<Category>& categories, const std::vector<Scheme>& scheme) {
+        bool ok = m_store.createTable(tables::kCategories, tables::categoryLayout()) &&
+                  m_store.openTable(tables::kCategories);
+        for (const Category& c : categories)
+            ok = ok && m_store.appendRecord({c.name, c.number});
+        ok = ok && m_store.createTable(tables::kExamScheme, tables::examSchemeLayout()) &&
+             m_store.openTable(tables::kExamScheme);
+        for (const Scheme& s : scheme)
+            ok = ok && m_store.appendRecord({s.category, s.group, s.count});
+        m_store.closeAllTables();
+        return ok;
+    }
+
+    // The standard small scheme: two categories, (2, M) has no record.
+    bool makeSmall() {
+        return make({{"法规", 1}, {"信号", 2}},
+                    {{1, kCars, 10}, {1, kMotorcycles, 11}, {2, kCars, 20}});
+    }
+
+    bool removeTable(std::string_view name) {
+        return QFile::remove(QString::fromStdString(m_store.tablePath(name).string()));
+    }
+
+    // 出题方案 as a store opened afresh reads it, as the next exam draw would.
+    Dump schemeOnDisk() const {
+        store::RecordStore fresh(m_dir.path().toStdString());
+        Dump dump;
+        if (!fresh.openTable(tables::kExamScheme))
+            return dump;
+        for (fresh.goFirst(); !fresh.atEnd(); fresh.skip())
+            dump.emplace_back(fresh.readNumber(field::kSchemeCategory),
+                              fresh.readText(field::kSchemeClass),
+                              fresh.readNumber(field::kSchemeCount));
+        return dump;
+    }
+
+    store::RecordStore& store() { return m_store; }
+    QString dir() const { return m_dir.path(); }
+    std::vector<QString> shownMessages() const {
+        std::vector<QString> texts;
+        for (const platform::Message& m : fake.messageBoxes.shown())
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    platform::FakePlatform fake;
+
+private:
+    QTemporaryDir m_dir;
+    store::RecordStore m_store;
+};
+
+QTableWidget* grid(SchemeWindow& window) {
+    return window.findChild<QTableWidget*>(QStringLiteral("高级表格1"));
+}
+
+QString cellText(SchemeWindow& window, int row, int column) {
+    QTableWidgetItem* item = grid(window)->item(row, column);
+    return item ? item->text() : QStringLiteral("<no item>");
+}
+
+void doubleClickCell(SchemeWindow& window, int row, int column) {
+    QTableWidget* table = grid(window);
+    const QRect rect = table->visualRect(table->model()->index(row, column));
+    // The view acts on a double-click only on the cell its press went to.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// The demo tables in `dir`, as the build ships them.
+bool makeDemoData(const QString& dir) {
+    return tools::makeProgramData(QStringLiteral(CONFIG_DATA_DIR), dir, true).ok;
+}
+
+QJsonArray demoSource(const char* table) {
+    QFile file(QStringLiteral(CONFIG_DATA_DIR "/tables/%1.json").arg(QString::fromUtf8(table)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+}  // namespace
+
+class TestSchemeWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->close();
+    }
+
+    void showsTheSchemeOverTheWholeScreen_data() {
+        QTest::addColumn<SchemeHost>("host");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("in the exam client the hint asks for a restart")
+            << SchemeHost::ExamClient << qt(scheme_text::kEditHint) + qt(scheme_text::kRestartHint);
+        QTest::newRow("in the console it does not")
+            << SchemeHost::Console << qt(scheme_text::kEditHint);
+    }
+    void showsTheSchemeOverTheWholeScreen() {
+        QFETCH(SchemeHost, host);
+        QFETCH(QString, hint);
+        SchemeFixture fixture;
+        QVERIFY(fixture.makeSmall());
+        SchemeWindow window(fixture.store(), fixture.fake.platform(), host);
+        QVERIFY(window.ready());
+        QVERIFY(fixture.fake.messageBoxes.shown().empty());
+
+        QCOMPARE(window.windowTitle(), qt(scheme_text::kTitle));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("标签1"))->text(), hint);
+        auto* schemeBox = window.findChild<QGroupBox*>(QStringLiteral("分组框1"));
+        auto* noteBox = window.findChild<QGroupBox*>(QStringLiteral("分组框2"));
+        QCOMPARE(schemeBox->title(), qt(scheme_text::kSchemeBox));
+        QCOMPARE(noteBox->title(), qt(scheme_text::kNoteBox));
+
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        QCOMPARE(window.pos(), QPoint(0, 0));
+        QCOMPARE(window.size(), screen - QSize(1, 1));
+        QCOMPARE(schemeBox->size(), window.size() - QSize(20, 100));
+        QTableWidget* table = grid(window);
+        QCOMPARE(table->size(), schemeBox->size() - QSize(20, 130));
+        QCOMPARE(noteBox->y(), table->y() + table->height());
+        QCOMPARE(noteBox->width(), table->width());
+
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->columnCount(), 7);
+        QCOMPARE(table->columnWidth(0), 468);
+        const QStringList expected[] = {{qt(scheme_text::kCornerHeading), "C1 C2 C3 C4", "A1 A3 B1",
+                                         "A2 B2", "M", "D E F", "恢复驾驶"},
+                                        {"法规", "10", "", "", "11", "", ""},
+                                        {"信号", "20", "", "", "", "", ""}};
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 7; ++column)
+                QCOMPARE(cellText(window, row, column), expected[row].at(column));
+        QCOMPARE(fixture.store().currentTableName(), std::string());
+    }
+
+    void doubleClickWritesTheCountAtOnce() {
+        SchemeFixture fixture;
+        QVERIFY(fixture.makeSmall());
+        SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        fixture.fake.inputBox.answerNext(7);
+
+        doubleClickCell(window, 1, 4);
+
+        const platform::InputRequest expected{.title = qt(scheme_text::kInputTitle),
+                                              .prompt = qt(scheme_text::kInputPrompt),
+                                              .initialText = QStringLiteral("11")};
+        QCOMPARE(fixture.fake.inputBox.shown().size(), 1u);
+        QVERIFY(fixture.fake.inputBox.shown().front() == expected);
+        QCOMPARE(cellText(window, 1, 4), QStringLiteral("7"));
+        QVERIFY(fixture.fake.messageBoxes.shown().empty());
+        QVERIFY(window.isVisible());
+        QVERIFY(fixture.schemeOnDisk() ==
+                (Dump{{1, kCars, 10}, {1, kMotorcycles, 7}, {2, kCars, 20}}));
+        QCOMPARE(fixture.store().currentTableName(), std::string());
+    }
+
+    // Cells that must not reach the input box, and what the user is told.
+    void cellsWithoutACountAreRefused_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("message");
+        const QString notEditable = qt(scheme_text::kNotEditable);
+        QTest::newRow("the heading row") << 0 << 1 << notEditable;
+        QTest::newRow("the corner heading") << 0 << 0 << notEditable;
+        QTest::newRow("a category name") << 2 << 0 << notEditable;
+        QTest::newRow("a pair without a scheme record")
+            << 2 << 4 << qt(scheme_text::kNoSchemeRecord);
+    }
+    void cellsWithoutACountAreRefused() {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, message);
+        SchemeFixture fixture;
+        QVERIFY(fixture.makeSmall());
+        const Dump before = fixture.schemeOnDisk();
+        SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        doubleClickCell(window, row, column);
+
+        QVERIFY(fixture.fake.inputBox.shown().empty());
+        QVERIFY(fixture.shownMessages() == std::vector<QString>{message});
+        QCOMPARE(fixture.fake.messageBoxes.shown().front().icon, platform::Icon::Plain);
+        QVERIFY(fixture.schemeOnDisk() == before);
+        QCOMPARE(cellText(window, 2, 4), QString());
+        QVERIFY(window.isVisible());
+    }
+
+    void emptyCategoryTableLeavesOnlyTheHeadingRow() {
+        SchemeFixture fixture;
+        QVERIFY(fixture.make({}, {{1, kCars, 10}}));
+        SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        QCOMPARE(grid(window)->rowCount(), 1);
+        window.editCell(0, 1);
+        window.editCell(1, 1);
+        QVERIFY(fixture.fake.inputBox.shown().empty());
+        QVERIFY(fixture.shownMessages() == std::vector<QString>(2, qt(scheme_text::kNotEditable)));
+    }
+
+    // Edits that reach the input box but must not be stored.
+    void editsThatAreNotStored_data() {
+        QTest::addColumn<std::optional<int>>("typed");
+        QTest::addColumn<QString>("removeBeforeEdit");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("cancel") << std::optional<int>() << QString() << QString() << false;
+        QTest::newRow("negative count")
+            << std::optional<int>(-1) << QString() << qt(scheme_text::kCountOutOfRange) << false;
+        QTest::newRow("count beyond 16 bits")
+            << std::optional<int>(40000) << QString() << qt(scheme_text::kCountOutOfRange) << false;
+        QTest::newRow("category table gone meanwhile")
+            << std::optional<int>(5) << qt(tables::kCategories)
+            << qt(scheme_text::kOpenCategoriesFailed) << true;
+        QTest::newRow("scheme table gone meanwhile")
+            << std::optional<int>(5) << qt(tables::kExamScheme)
+            << qt(scheme_text::kOpenSchemeFailed) << true;
+    }
+    void editsThatAreNotStored() {
+        QFETCH(std::optional<int>, typed);
+        QFETCH(QString, removeBeforeEdit);
+        QFETCH(QString, message);
+        QFETCH(bool, closes);
+        SchemeFixture fixture;
+        QVERIFY(fixture.makeSmall());
+        SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.show();
+        const Dump before = fixture.schemeOnDisk();
+        if (!removeBeforeEdit.isEmpty())
+            QVERIFY(fixture.removeTable(removeBeforeEdit.toStdString()));
+        fixture.fake.inputBox.answerNext(typed);
+
+        window.editCell(1, 1);
+
+        QCOMPARE(fixture.fake.inputBox.shown().size(), 1u);
+        QCOMPARE(cellText(window, 1, 1), QStringLiteral("10"));
+        QVERIFY(fixture.shownMessages() ==
+                (message.isEmpty() ? std::vector<QString>{} : std::vector<QString>{message}));
+        QCOMPARE(window.isVisible(), !closes);
+        if (removeBeforeEdit.isEmpty())
+            QVERIFY(fixture.schemeOnDisk() == before);
+    }
+
+    void categoryNoLongerInFlClosesTheWindowUnwritten() {
+        SchemeFixture fixture;
+        QVERIFY(fixture.makeSmall());
+        SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.show();
+        const Dump before = fixture.schemeOnDisk();
+        QVERIFY(fixture.store().createTable(tables::kCategories, tables::categoryLayout()));
+
+        window.editCell(1, 1);
+
+        QVERIFY(fixture.shownMessages() ==
+                std::vector<QString>{qt(scheme_text::kCategoryNotFound)});
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+        QVERIFY(fixture.schemeOnDisk() == before);
+    }
+
+    void sharedCategoryNameEditsTheRowsOwnRecord() {
+        SchemeFixture fixture;
+        QVERIFY(fixture.make({{"常识", 1}, {"常识", 2}}, {{1, kCars, 10}, {2, kCars, 20}}));
+        SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        fixture.fake.inputBox.answerNext(5);
+
+        window.editCell(2, 1);
+
+        QVERIFY(fixture.fake.messageBoxes.shown().empty());
+        QCOMPARE(cellText(window, 1, 1), QStringLiteral("10"));
+        QCOMPARE(cellText(window, 2, 1), QStringLiteral("5"));
+        QVERIFY(fixture.schemeOnDisk() == (Dump{{1, kCars, 10}, {2, kCars, 5}}));
+    }
+
+    void unreadableTableIsReportedAndTheWindowNotShown_data() {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("categories")
+            << qt(tables::kCategories) << qt(scheme_text::kOpenCategoriesFailed);
+        QTest::newRow("scheme") << qt(tables::kExamScheme) << qt(scheme_text::kOpenSchemeFailed);
+    }
+    void unreadableTableIsReportedAndTheWindowNotShown() {
+        QFETCH(QString, missing);
+        QFETCH(QString, message);
+        SchemeFixture fixture;
+        QVERIFY(fixture.makeSmall());
+        QVERIFY(fixture.removeTable(missing.toStdString()));
+
+        SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::ExamClient);
+
+        QVERIFY(!window.ready());
+        QVERIFY(fixture.shownMessages() == std::vector<QString>{message});
+        QCOMPARE(window.exec(), int(QDialog::Rejected));  // returns without showing
+        QCOMPARE(grid(window)->rowCount(), 1);
+    }
+
+    // Needs the demo data of the build's data directory.
+    void demoSchemeIsShownAndAnEditReachesTheNextReader() {
+        QTemporaryDir dir;
+        QVERIFY(makeDemoData(dir.path()));
+        store::RecordStore store(dir.path().toStdString());
+        platform::FakePlatform fake;
+        SchemeWindow window(store, fake.platform(), SchemeHost::ExamClient);
+        QVERIFY(window.ready());
+
+        const QJsonArray categories = demoSource("fl");
+        const QJsonArray scheme = demoSource("出题方案");
+        QVERIFY(!categories.isEmpty() && !scheme.isEmpty());
+        QCOMPARE(grid(window)->rowCount(), categories.size() + 1);
+        for (int row = 1; row <= categories.size(); ++row) {
+            const QJsonObject category = categories[row - 1].toObject();
+            QCOMPARE(cellText(window, row, 0), category[qt(field::kCategoryName)].toString());
+            for (int column = 1; column <= kGroupCount; ++column) {
+                QString count;
+                for (const QJsonValue value : scheme) {
+                    const QJsonObject record = value.toObject();
+                    if (record[qt(field::kSchemeCategory)].toInt() ==
+                            category[qt(field::kCategoryNumber)].toInt() &&
+                        record[qt(field::kSchemeClass)].toString() ==
+                            qt(tables::licenceClassGroups()[column - 1])) {
+                        count = QString::number(record[qt(field::kSchemeCount)].toInt());
+                        break;
+                    }
+                }
+                QVERIFY2(!count.isEmpty(), "the demo scheme covers every cell");
+                QCOMPARE(cellText(window, row, column), count);
+            }
+        }
+
+        // Category 3 for "A2 B2": the draw of a fresh reader takes the new count.
+        fake.inputBox.answerNext(9);
+        window.editCell(3, 3);
+        QVERIFY(fake.messageBoxes.shown().empty());
+        store::RecordStore nextDraw(dir.path().toStdString());
+        QVERIFY(nextDraw.openTable(tables::kExamScheme));
+        QVERIFY(nextDraw.findNext(
+            store::Condition::fieldEquals(std::string(field::kSchemeCategory), 3) &&
+            store::Condition::fieldEquals(std::string(field::kSchemeClass),
+                                          std::string(tables::licenceClassGroups()[2]))));
+        QCOMPARE(nextDraw.readInt16(field::kSchemeCount), std::int16_t(9));
+        QCOMPARE(nextDraw.recordCount(), scheme.size());
+    }
+
+    // Not a check: with CONFIG_SCREENSHOT_DIR set, saves the window on the
+    // demo data as scheme.png there for a person to look at.
+    void screenshot() {
+        const QString target = qEnvironmentVariable("CONFIG_SCREENSHOT_DIR");
+        if (target.isEmpty())
+            QSKIP("CONFIG_SCREENSHOT_DIR is not set");
+        QTemporaryDir dir;
+        QVERIFY(makeDemoData(dir.path()));
+        store::RecordStore store(dir.path().toStdString());
+        platform::FakePlatform fake;
+        SchemeWindow window(store, fake.platform(), SchemeHost::ExamClient);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(200);
+        QVERIFY(window.grab().save(target + QStringLiteral("/scheme.png")));
+    }
+};
+
+QTEST_MAIN(TestSchemeWindow)
+#include "tst_schemewindow.moc"
