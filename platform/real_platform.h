@@ -2,6 +2,8 @@
 // QApplication and kept until its windows are gone.
 #pragma once
 
+#include <memory>
+
 #include "platform/platform.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_sound.h"
@@ -10,9 +12,15 @@
 
 namespace platform {
 
+// The hotkeys of the desktop the application runs on: captured for the whole
+// desktop on X11, and caught while one of the program's windows has the
+// keyboard elsewhere (Wayland, offscreen), where no program may capture keys.
+// Needs the QGuiApplication.
+std::unique_ptr<Hotkeys> makeDesktopHotkeys();
+
 class RealPlatform {
 public:
-    RealPlatform() = default;
+    RealPlatform();
     RealPlatform(const RealPlatform&) = delete;
     RealPlatform& operator=(const RealPlatform&) = delete;
 
@@ -24,7 +32,7 @@ private:
     QtInputBox m_inputBox;
     QtFileChooser m_fileChooser;
     QtSound m_sound;
-    X11Hotkeys m_hotkeys;
+    std::unique_ptr<Hotkeys> m_hotkeys;
     X11NumLock m_numLock;
     QtProgramLauncher m_programs;
     QtDirectories m_directories;

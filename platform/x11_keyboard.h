@@ -1,7 +1,7 @@
 // Hotkeys and Num Lock on an X11 desktop, through the X connection of the
 // running QGuiApplication. On any other Qt platform (offscreen, Wayland) both
 // stand aside: no hotkey is ever registered, Num Lock reads off and toggling
-// does nothing.
+// does nothing; makeDesktopHotkeys() (real_platform.h) gives FocusHotkeys there.
 #pragma once
 
 #include <QAbstractNativeEventFilter>

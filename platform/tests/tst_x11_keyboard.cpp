@@ -1,94 +1,20 @@
 // Hotkeys and Num Lock on a real X server: an Xvfb of the test's own, with
 // key presses faked through XTest on a second connection, as another program
 // (or the keyboard) would send them.
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
+#include "platform/tests/own_x_server.h"
 #include "platform/x11_keyboard.h"
 
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
-namespace {
-
-// Exit code that CTest counts as skipped.
-constexpr int kSkipped = 77;
-
-// An Xvfb on the first free display, which it reports through -displayfd,
-// so that parallel runs never collide.
-class Xvfb {
-public:
-    ~Xvfb() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    // The display name (":N"), or "" when Xvfb could not be started.
-    std::string start() {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return {};
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            // The server goes with the test, even when the test is killed.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(fds[0]);
-            std::freopen("/dev/null", "w", stderr);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string display;
-        pollfd readable{fds[0], POLLIN, 0};
-        char c = 0;
-        while (m_pid > 0 && poll(&readable, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 &&
-               c != '\n') {
-            display += c;
-        }
-        close(fds[0]);
-        return display.empty() ? std::string() : ":" + display;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
-}  // namespace
+using platform::testing::XKeyboard;
 
 class X11KeyboardTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        m_peer = XOpenDisplay(nullptr);
-        QVERIFY(m_peer != nullptr);
-        int unused = 0;
-        QVERIFY(XTestQueryExtension(m_peer, &unused, &unused, &unused, &unused));
-        m_numLockMask = XkbKeysymToModifiers(m_peer, XK_Num_Lock);
-        QVERIFY(m_numLockMask != 0);
-    }
-
-    void cleanupTestCase() {
-        if (m_peer != nullptr) {
-            XCloseDisplay(m_peer);
-        }
-    }
+    void initTestCase() { QVERIFY(m_keyboard.ready()); }
 
     void pressedHotkeyNotifiesItsId_data() {
         QTest::addColumn<int>("virtualKey");
@@ -155,11 +81,7 @@ private slots:
         QSignalSpy spy(&hotkeys, &platform::Hotkeys::activated);
         QVERIFY(hotkeys.registerHotkey(65) != platform::Hotkeys::kNoHotkey);
 
-        const KeyCode control = XKeysymToKeycode(m_peer, XK_Control_L);
-        XTestFakeKeyEvent(m_peer, control, True, CurrentTime);
-        press(XK_a);
-        XTestFakeKeyEvent(m_peer, control, False, CurrentTime);
-        XSync(m_peer, False);
+        QVERIFY(m_keyboard.pressWith(XK_Control_L, XK_a));
         QTest::qWait(200);
         QCOMPARE(spy.count(), 0);
     }
@@ -192,50 +114,26 @@ private slots:
 
         numLock.toggle();
         QVERIFY(numLock.isOn());
-        QVERIFY(peerNumLockOn());
+        QVERIFY(m_keyboard.numLockOn());
 
         numLock.toggle();
         QVERIFY(!numLock.isOn());
-        QVERIFY(!peerNumLockOn());
+        QVERIFY(!m_keyboard.numLockOn());
     }
 
 private:
-    void press(unsigned keysym) {
-        const KeyCode keycode = XKeysymToKeycode(m_peer, keysym);
-        QVERIFY(keycode != 0);
-        XTestFakeKeyEvent(m_peer, keycode, True, CurrentTime);
-        XTestFakeKeyEvent(m_peer, keycode, False, CurrentTime);
-        XSync(m_peer, False);
-    }
+    void press(unsigned keysym) { QVERIFY(m_keyboard.press(keysym)); }
+    void setLocks(bool numLock, bool capsLock) { m_keyboard.setLocks(numLock, capsLock); }
 
-    void setLocks(bool numLock, bool capsLock) {
-        const unsigned locks = m_numLockMask | LockMask;
-        XkbLockModifiers(m_peer, XkbUseCoreKbd, locks,
-                         (numLock ? m_numLockMask : 0) | (capsLock ? LockMask : 0));
-        XSync(m_peer, False);
-    }
-
-    bool peerNumLockOn() {
-        XkbStateRec state;
-        XkbGetState(m_peer, XkbUseCoreKbd, &state);
-        return (state.locked_mods & m_numLockMask) != 0;
-    }
-
-    Display* m_peer = nullptr;
-    unsigned m_numLockMask = 0;
+    XKeyboard m_keyboard;
+    Display* const m_peer = m_keyboard.display();
 };
 
 int main(int argc, char** argv) {
-    Xvfb xvfb;
-    const std::string display = xvfb.start();
-    if (display.empty()) {
-        std::fprintf(stderr, "Xvfb could not be started (package xvfb); skipped\n");
-        return kSkipped;
+    platform::testing::Xvfb xvfb;
+    if (!platform::testing::useOwnXServer(xvfb)) {
+        return platform::testing::kSkipped;
     }
-    setenv("DISPLAY", display.c_str(), 1);
-    // The test runs under the window-test helper, which asks for offscreen.
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-
     QGuiApplication app(argc, argv);
     X11KeyboardTest test;
     return QTest::qExec(&test, argc, argv);
