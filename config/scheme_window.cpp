@@ -9,9 +9,12 @@
 #include <QTableWidget>
 
 #include "config/scheme_texts.h"
+#include "platform/qt_text.h"
 #include "store/tables.h"
 
 namespace config {
+
+using platform::qtText;
 
 namespace {
 
@@ -21,13 +24,12 @@ constexpr QPoint kSchemeBoxAt{8, 8};
 constexpr QPoint kGridAt{10, 22};
 constexpr int kNoteBoxHeight = 90;
 constexpr QPoint kHintAt{16, 36};
+// The console's shorter hint sits further right, at a fixed width.
+constexpr int kConsoleHintLeft = 384;
+constexpr int kConsoleHintWidth = 248;
 constexpr int kColumnCount = kGroupCount + 1;
 constexpr int kCategoryColumnWidth = 468;
 const QColor kHeadingBackground{0xdd, 0xe6, 0xf0};
-
-QString qtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QTableWidgetItem* makeCell(const QString& text) {
     auto* item = new QTableWidgetItem(text);
@@ -87,6 +89,8 @@ void SchemeWindow::createControls(SchemeHost host) {
     m_hint->setObjectName(QStringLiteral("标签1"));
     m_hint->move(kHintAt);
     m_hint->adjustSize();
+    if (host == SchemeHost::Console)
+        m_hint->setGeometry(kConsoleHintLeft, kHintAt.y(), kConsoleHintWidth, m_hint->height());
 }
 
 void SchemeWindow::resizeEvent(QResizeEvent* event) {

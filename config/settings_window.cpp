@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "config/settings_texts.h"
+#include "platform/qt_text.h"
 
 namespace config {
 
@@ -35,7 +36,7 @@ constexpr const char* kHotkeyBoxNames[kHotkeyCount] = {
     "编辑框8", "编辑框9", "编辑框10", "编辑框11", "编辑框12"};
 
 QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return platform::qtText(text);
 }
 
 template <typename W>

@@ -1,5 +1,6 @@
-// The console's help page: an HTML source plus pictures from pictures.h,
-// packed into one MHTML file for the program directory.
+// The console's help page: an HTML source plus its pictures (drawn by
+// pictures.h, or pictures of our own windows that helpshots takes), packed
+// into one MHTML file for the program directory.
 #pragma once
 
 #include <QByteArray>
@@ -13,7 +14,9 @@ inline constexpr char kHelpSourceName[] = "help.html";
 inline constexpr char kHelpDocumentName[] = "help.mht";
 
 // The folder, relative to the page, that its <img src="..."> name pictures in:
-// "img/<picture id>.<suffix of that picture>".
+// "img/<picture id>.<suffix of that picture>" for a drawn picture, or
+// "img/<file name>" for a picture file in the picture folder given to
+// packHelpPage() (the window pictures: "img/shot-settings.png").
 inline constexpr char kHelpPictureFolder[] = "img/";
 
 // The URL the packed page and its pictures are filed under: the page is
@@ -23,10 +26,19 @@ inline constexpr char kHelpPictureFolder[] = "img/";
 inline constexpr char kHelpBaseUrl[] = "http://help.invalid/";
 
 // Packs the page at `htmlPath` with every picture it names into an MHTML
-// document (page first, then each picture once, in order of first use). The
-// document's subject is the page's <title>. Nullopt with a message in `error`
-// when the page cannot be read, names an unknown picture or one with the
-// wrong suffix, or GMime fails. Needs a QGuiApplication (it draws).
-std::optional<QByteArray> packHelpPage(const QString& htmlPath, QString& error);
+// document (page first, then each picture once, in order of first use). A
+// name that is a drawn picture's id is drawn; any other is read from
+// `pictureDir` (PNG or JPEG; none is read when it is empty). The document's
+// subject is the page's <title>. Nullopt with a message in `error` when the
+// page cannot be read, names a picture that is neither drawn nor in
+// `pictureDir`, a drawn one with the wrong suffix or a file that is not a
+// PNG or JPEG picture, or GMime fails. Needs a QGuiApplication (it draws).
+std::optional<QByteArray> packHelpPage(const QString& htmlPath, const QString& pictureDir,
+                                       QString& error);
+
+// packHelpPage() into the file `outPath`, which appears complete or not at
+// all; its folder is made when missing. False with a message in `error`.
+bool writeHelpDocument(const QString& htmlPath, const QString& pictureDir, const QString& outPath,
+                       QString& error);
 
 }  // namespace tools

@@ -1,6 +1,7 @@
-// maketables --data DIR --out DIR [--force]: builds the shipped tables, the
-// cue sounds and the help page of a program directory from data/. Tables that
-// already exist are kept unless --force is given: they hold a school's data.
+// maketables --data DIR --out DIR [--force]: builds the shipped tables and
+// the cue sounds of a program directory from data/ (makehelp packs the help
+// page). Tables that already exist are kept unless --force is given: they
+// hold a school's data.
 #include <QCommandLineParser>
 #include <cstdio>
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     tools::GuiApp app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Builds the tables, sounds and help page of a program directory."));
+        QStringLiteral("Builds the tables and sounds of a program directory."));
     parser.addHelpOption();
     const QCommandLineOption dataOption(QStringLiteral("data"),
                                         QStringLiteral("The source directory (data/)."),

@@ -1183,10 +1183,10 @@ void helpBanner(QPainter& p) {
     placeSign(372, 64, [](QPainter& q) { speedLimit(q, 40); });
     placeSign(446, 64, [](QPainter& q) { children(q); });
     placeSign(520, 64, [](QPainter& q) { keepRight(q); });
-    fillText(p, QStringLiteral("管理控制台 · 使用帮助"), QRectF(28, 34, 310, 40), kWhite);
+    fillText(p, QStringLiteral("驾校学习考试系统 · 使用帮助"), QRectF(28, 34, 310, 40), kWhite);
     p.setOpacity(0.85);
-    fillText(p, QStringLiteral("系统设置　出题方案　修改密码　考目编修"), QRectF(30, 86, 290, 18),
-             kWhite, QFont::Normal);
+    fillText(p, QStringLiteral("考试客户端　后台管理　考目编修"), QRectF(30, 86, 290, 18), kWhite,
+             QFont::Normal);
 }
 
 // The numeric keypad with what each key does in the exam client's keypad

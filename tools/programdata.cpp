@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -13,7 +12,6 @@
 
 #include "store/record_store.h"
 #include "store/tables.h"
-#include "tools/helppage.h"
 #include "tools/pictures.h"
 #include "tools/sounds.h"
 
@@ -324,15 +322,6 @@ bool writeTable(const std::filesystem::path& programDir, const LoadedTable& load
     return true;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("%1: cannot write: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
-
 bool writeSoundAtomically(const std::filesystem::path& target,
                           const std::vector<std::int16_t>& samples, QString& error) {
     std::filesystem::path partial = target;
@@ -388,16 +377,8 @@ ProgramDataResult makeProgramData(const QString& dataDir, const QString& program
         }
         tables.push_back(std::move(*loaded));
     }
-    const QString helpSource = QDir(dataDir).filePath(
-        QLatin1String(kHelpFolder) + QLatin1Char('/') + QLatin1String(kHelpSourceName));
-    const std::optional<QByteArray> help = packHelpPage(helpSource, result.error);
-    if (!help) {
-        return result;
-    }
-
     const QDir out(programDir);
-    if (!QDir().mkpath(out.filePath(QLatin1String(kSoundFolder))) ||
-        !QDir().mkpath(out.filePath(QLatin1String(kHelpFolder)))) {
+    if (!QDir().mkpath(out.filePath(QLatin1String(kSoundFolder)))) {
         result.error = QStringLiteral("%1: cannot create the program directory").arg(programDir);
         return result;
     }
@@ -426,12 +407,6 @@ ProgramDataResult makeProgramData(const QString& dataDir, const QString& program
         result.written.push_back(relative);
     }
 
-    const QString helpRelative =
-        QLatin1String(kHelpFolder) + QLatin1Char('/') + QLatin1String(kHelpDocumentName);
-    if (!writeFileAtomically(out.filePath(helpRelative), *help, result.error)) {
-        return result;
-    }
-    result.written.push_back(helpRelative);
     result.ok = true;
     return result;
 }

@@ -1,5 +1,7 @@
 // Builds the data side of a program directory from the readable sources in
-// data/: the shipped tables, the cue sounds and the help page.
+// data/: the shipped tables and the cue sounds. The help page is packed
+// apart (helppage.h), since it holds pictures of the programs' windows,
+// which are taken on a program directory made here.
 #pragma once
 
 #include <QString>
@@ -22,6 +24,7 @@ struct ShippedTable {
 const std::vector<ShippedTable>& shippedTables();
 
 // Where the sounds and the help page go, relative to the program directory.
+// The help page is "<kHelpFolder>/<kHelpDocumentName>" (helppage.h).
 inline constexpr char kSoundFolder[] = "wav";
 inline constexpr char kHelpFolder[] = "help";
 
@@ -38,7 +41,7 @@ struct ProgramDataResult {
 // anything is written. Then writes into `programDir` (created if missing):
 // each table that does not exist there yet, or every table when `force` is
 // set (an existing table holds a school's own data, so it is kept otherwise);
-// "wav/<cue>.wav"; "help/help.mht". Each file appears complete or not at all:
+// "wav/<cue>.wav". Each file appears complete or not at all:
 // a table is built under a temporary name and copied into place by the store.
 // Needs a QGuiApplication (it draws the bank pictures).
 ProgramDataResult makeProgramData(const QString& dataDir, const QString& programDir, bool force);

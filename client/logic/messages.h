@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+#include "platform/vendor.h"
+
 namespace client::text {
 
 // ---- Candidate sign-in window ----
@@ -24,7 +26,7 @@ inline constexpr std::string_view kEmptyClass = "本用户准驾车型没有设�
 
 // ---- Vendor contact shown in the sign-in banner and the status bar ----
 // Placeholders until the vendor gives its real service numbers.
-inline constexpr std::string_view kVendorPhone = "000-00000000";
+inline constexpr std::string_view kVendorPhone = platform::kVendorPhone;
 inline constexpr std::string_view kVendorQqPrefix = " QQ：";
 inline constexpr std::string_view kVendorQq = "00000000";
 

@@ -1,18 +1,11 @@
-// Conversions between the logic's UTF-8 texts and the controls' QStrings.
+// The client's windows spell the shared text conversions unqualified.
 #pragma once
 
-#include <QString>
-#include <string>
-#include <string_view>
+#include "platform/qt_text.h"
 
 namespace client {
 
-inline QString qtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-inline std::string stdText(const QString& text) {
-    return text.toStdString();
-}
+using platform::qtText;
+using platform::stdText;
 
 }  // namespace client

@@ -18,6 +18,7 @@
 #include "config/scheme_texts.h"
 #include "config/scheme_window.h"
 #include "platform/fake_platform.h"
+#include "platform/qt_text.h"
 #include "store/record_store.h"
 #include "store/tables.h"
 #include "tools/programdata.h"
@@ -32,7 +33,7 @@ Q_DECLARE_METATYPE(std::optional<int>)
 namespace {
 
 QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return platform::qtText(text);
 }
 
 const std::string kCars(tables::licenceClassGroups()[0]);

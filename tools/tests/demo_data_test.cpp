@@ -4,15 +4,12 @@
 #include <sndfile.h>
 
 #include <QImage>
-#include <QUrl>
 #include <map>
 #include <set>
 #include <string>
 
 #include "store/record_store.h"
 #include "store/tables.h"
-#include "tools/helppage.h"
-#include "tools/mhtml.h"
 #include "tools/sounds.h"
 #include "tools/tests/test_support.h"
 
@@ -210,27 +207,6 @@ TEST_F(DemoData, SoundsAreDistinctPcmWaves) {
         distinct.insert(samples);
     }
     EXPECT_EQ(distinct.size(), soundFileNames().size());
-}
-
-TEST_F(DemoData, HelpDocumentHoldsThePageAndItsPictures) {
-    const std::optional<std::vector<MhtmlPart>> parts = readMhtml(testing::readFile(
-        file(QLatin1String(kHelpFolder) + QLatin1Char('/') + QLatin1String(kHelpDocumentName))));
-    ASSERT_TRUE(parts.has_value());
-    ASSERT_GE(parts->size(), 2u);
-    EXPECT_EQ(parts->front().mimeType, QStringLiteral("text/html"));
-    const QString html = QString::fromUtf8(parts->front().data);
-    EXPECT_TRUE(html.contains(QStringLiteral("kzqvx")));
-    const QUrl page(parts->front().location);
-    for (size_t i = 1; i < parts->size(); ++i) {
-        const MhtmlPart& picture = (*parts)[i];
-        // The page names each picture relative to itself.
-        const QString src = page.resolved(QUrl(picture.location))
-                                .toString()
-                                .mid(page.adjusted(QUrl::RemoveFilename).toString().size());
-        EXPECT_TRUE(html.contains(QStringLiteral("src=\"%1\"").arg(src)))
-            << picture.location.toStdString();
-        EXPECT_FALSE(QImage::fromData(picture.data).isNull()) << picture.location.toStdString();
-    }
 }
 
 }  // namespace

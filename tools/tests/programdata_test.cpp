@@ -35,8 +35,6 @@ const std::map<QString, QByteArray>& fixtureSources() {
                                      "正确答案": "B"}])"},
         {"banks/jiaxiao-H.json", R"([{"类号": 1, "题型": 0, "内容": "恢复。\nA、正确  B、错误",
                                      "正确答案": "A"}])"},
-        {"help/help.html",
-         R"(<html><head><title>帮助</title></head><body><img src="img/help-banner.png"></body></html>)"},
     };
     return sources;
 }
@@ -73,13 +71,12 @@ protected:
     QTemporaryDir m_out;
 };
 
-TEST_F(ProgramData, WritesEveryTableTheSoundsAndTheHelpPage) {
+TEST_F(ProgramData, WritesEveryTableAndTheSounds) {
     const ProgramDataResult result = makeProgramData(m_data.path(), out(), false);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
-    const QStringList expected{"fl.db",      "help/help.mht", "jiaxiao-H.db", "jiaxiao-M.db",
-                               "jiaxiao.db", "reg.db",        "sys_para.db",  "wav/di.wav",
-                               "wav/no.wav", "wav/yes.wav",   "wav/yn.wav",   "准驾车型.db",
-                               "出题方案.db"};
+    const QStringList expected{"fl.db",       "jiaxiao-H.db", "jiaxiao-M.db", "jiaxiao.db",
+                               "reg.db",      "sys_para.db",  "wav/di.wav",   "wav/no.wav",
+                               "wav/yes.wav", "wav/yn.wav",   "准驾车型.db",  "出题方案.db"};
     QStringList sortedExpected = expected;
     sortedExpected.sort();
     EXPECT_EQ(outputFiles(), sortedExpected);
@@ -174,9 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                   R"([{"类号": 1, "题型": 2, "内容": "x", "正确答案": "A"}])", "record 1",
                   "\"题型\" must be 0"},
         BadSource{"RecordNotAnObject", "banks/jiaxiao.json", R"([[1, 2]])", "record 1",
-                  "expected a JSON object"},
-        BadSource{"UnknownHelpPicture", "help/help.html", R"(<img src="img/nothing.png">)",
-                  "help.html", "unknown picture id \"nothing\""}),
+                  "expected a JSON object"}),
     [](const ::testing::TestParamInfo<BadSource>& info) { return info.param.name; });
 
 TEST_F(ProgramData, CommandLineReportsFailureAndKeptTables) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -107,22 +108,39 @@ struct HelpCase {
     const char* name;
     QByteArray html;
     const char* error;  // empty: packs
+    size_t parts = 0;   // when it packs: the page and each picture once
 };
 
 class HelpPages : public ::testing::TestWithParam<HelpCase> {};
+
+// Window pictures as helpshots leaves them, and a file that only looks like one.
+QString makePictureFolder(const QTemporaryDir& dir) {
+    const QString folder = dir.filePath(QStringLiteral("pictures"));
+    QImage shot(40, 30, QImage::Format_RGB32);
+    shot.fill(Qt::darkCyan);
+    EXPECT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+    EXPECT_TRUE(shot.save(folder + QStringLiteral("/shot-a.png")));
+    EXPECT_TRUE(shot.save(folder + QStringLiteral("/sub/shot-b.png")));
+    EXPECT_TRUE(testing::writeFile(folder + QStringLiteral("/fake.png"), "not a picture"));
+    return folder;
+}
 
 TEST_P(HelpPages, PackOrExplain) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QLatin1String(kHelpSourceName));
     ASSERT_TRUE(testing::writeFile(path, GetParam().html));
     QString error;
-    const std::optional<QByteArray> packed = packHelpPage(path, error);
+    const std::optional<QByteArray> packed = packHelpPage(path, makePictureFolder(dir), error);
     const QString expectedError = QString::fromUtf8(GetParam().error);
     if (expectedError.isEmpty()) {
         ASSERT_TRUE(packed.has_value()) << error.toStdString();
         const auto parts = readMhtml(*packed);
         ASSERT_TRUE(parts.has_value());
-        EXPECT_EQ(parts->size(), 2u) << "a picture used twice is packed once";
+        ASSERT_EQ(parts->size(), GetParam().parts);
+        for (size_t i = 1; i < parts->size(); ++i) {
+            EXPECT_FALSE(QImage::fromData((*parts)[i].data).isNull());
+            EXPECT_TRUE((*parts)[i].location.startsWith(QLatin1String(kHelpBaseUrl)));
+        }
     } else {
         EXPECT_FALSE(packed.has_value());
         EXPECT_TRUE(error.contains(expectedError)) << error.toStdString();
@@ -132,17 +150,34 @@ TEST_P(HelpPages, PackOrExplain) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, HelpPages,
     ::testing::Values(
-        HelpCase{"PictureUsedTwice",
-                 R"(<title>t</title><img src="img/stop.png"><img src="img/stop.png">)", ""},
+        HelpCase{"DrawnPictureUsedTwice",
+                 R"(<title>t</title><img src="img/stop.png"><img src="img/stop.png">)", "", 2},
+        HelpCase{"WindowPictureBesideADrawnOne",
+                 R"(<img src="img/shot-a.png"><img src="img/stop.png"><img src="img/shot-a.png">)",
+                 "", 3},
         HelpCase{"UnknownPicture", R"(<img src="img/stop-sign.png">)",
                  "unknown picture id \"stop-sign\""},
+        HelpCase{"PictureInASubfolderIsNotLookedFor", R"(<img src="img/sub/shot-b.png">)",
+                 "unknown picture id \"shot-b\""},
+        HelpCase{"FileThatIsNoPicture", R"(<img src="img/fake.png">)",
+                 "is not a PNG or JPEG picture"},
         HelpCase{"WrongSuffix", R"(<img src="img/scene-fog.png">)", "drawn as .jpg"}),
     [](const ::testing::TestParamInfo<HelpCase>& info) { return info.param.name; });
 
-TEST(HelpPage, MissingSourceIsNamed) {
+TEST(HelpPage, MissingSourceIsNamedAndNothingIsWritten) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("help/help.mht"));
     QString error;
-    EXPECT_FALSE(packHelpPage(QStringLiteral("/nonexistent/help.html"), error).has_value());
+    EXPECT_FALSE(writeHelpDocument(QStringLiteral("/nonexistent/help.html"), {}, out, error));
     EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent/help.html")));
+    EXPECT_FALSE(QFileInfo::exists(out));
+
+    const QString page = dir.filePath(QStringLiteral("help.html"));
+    ASSERT_TRUE(testing::writeFile(page, R"(<title>帮助</title><img src="img/stop.png">)"));
+    ASSERT_TRUE(writeHelpDocument(page, {}, out, error)) << error.toStdString();
+    const auto parts = readMhtml(testing::readFile(out));
+    ASSERT_TRUE(parts.has_value());
+    EXPECT_EQ(parts->size(), 2u);
 }
 
 }  // namespace

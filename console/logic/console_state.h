@@ -1,0 +1,20 @@
+// What the console keeps from start to end of a run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace console {
+
+// The sign-in window's mark for a password given correctly.
+inline constexpr std::int16_t kSignedInMark = 888;
+
+struct ConsoleState {
+    // Directory of the running console, without a trailing separator.
+    std::string programDir;
+    // kSignedInMark once the administrator's password was right; anything
+    // else after the sign-in window closed means nobody signed in.
+    std::int16_t signInMark = 0;
+};
+
+}  // namespace console

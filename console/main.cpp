@@ -1,0 +1,23 @@
+// The administration console: the administrator signs in, then edits the
+// system parameters, the exam scheme and the password, with the help page
+// alongside.
+#include <QApplication>
+
+#include "console/logic/console_state.h"
+#include "console/windows/console_window.h"
+#include "platform/real_platform.h"
+#include "store/record_store.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    platform::RealPlatform platform;
+    // The tables lie beside the program and are opened by bare name.
+    platform.platform().directories.setWorkingDir(platform.platform().directories.programDir());
+    console::ConsoleState state;
+    store::RecordStore store;
+    console::ConsoleWindow window(state, store, platform.platform());
+    window.show();
+    if (!window.start())
+        return 0;
+    return application.exec();
+}
