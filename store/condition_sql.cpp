@@ -81,6 +81,8 @@ public:
                 return fieldField(node);
             case ConditionType::RecordNumber:
                 return recordNumber(node);
+            case ConditionType::TextContains:
+                return textContains(node);
             case ConditionType::And:
             case ConditionType::Or: {
                 const char* joiner = node.type == ConditionType::And ? " AND " : " OR ";
@@ -160,6 +162,16 @@ private:
         return "(rowid IN (SELECT rid FROM (SELECT rowid AS rid, row_number() OVER "
                "(ORDER BY rowid) AS recno FROM records) WHERE recno " +
                plainOperator(node.op) + " " + param(Value(static_cast<double>(node.number))) + "))";
+    }
+
+    // instr() finds "" at position 1, so every text contains the empty text.
+    std::string textContains(const Condition::Node& node) {
+        const FieldDef* field = findField(m_fields, node.left);
+        if (!field)
+            return "0";
+        const std::string column = quoteIdentifier(field->name);
+        return "(" + isOfType(column, "text") + " AND instr(" + column + ", " + param(node.value) +
+               ") > 0)";
     }
 
     const std::vector<FieldDef>& m_fields;

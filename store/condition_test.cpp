@@ -52,6 +52,11 @@ const ConditionCase kCases[] = {
     {"TwoFieldsOfDifferentKinds", Condition::fields("答案", Compare::Equal, "类号"), false},
     {"RecordNumber", Condition::recordNumber(Compare::Equal, 1), true},
     {"RecordNumberBeyond", Condition::recordNumber(Compare::Greater, 1), false},
+    {"TextContains", Condition::textContains("正确答案", "A"), true},
+    {"TextContainsIsByteExact", Condition::textContains("答案", "a"), false},
+    {"EveryTextContainsEmpty", Condition::textContains("内容", ""), true},
+    {"NumberFieldContainsNothing", Condition::textContains("编号", "2"), false},
+    {"MissingFieldContainsNothing", Condition::textContains("没有", ""), false},
     {"AndOr",
      (Condition::fieldEquals("类号", 3) && Condition::fieldEquals("内容", "乙")) ||
          Condition::fieldEquals("答案", "A"),

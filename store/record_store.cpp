@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "store/fault_hook.h"
 #include "store/sealed_file.h"
 #include "store/sqlite.h"
 #include "store/table.h"
@@ -177,7 +178,8 @@ bool RecordStore::writeTableFile(std::string_view target, const std::vector<Fiel
         journal += "-journal";
         ::unlink(journal.c_str());
     }
-    const bool replaced = detail::replaceWithFlushed(building, finalPath);
+    const bool replaced =
+        fault::reach("replace") && detail::replaceWithFlushed(building, finalPath);
     if (old)
         detail::exec(old.get(), "ROLLBACK");
     return replaced;
@@ -312,6 +314,10 @@ bool RecordStore::atEnd() {
     return !m_current || m_current->atEnd();
 }
 
+bool RecordStore::onRecord() {
+    return m_current && m_current->onRecord();
+}
+
 bool RecordStore::findNext(const Condition& condition) {
     return m_current && m_current->findNext(condition);
 }
@@ -347,6 +353,41 @@ void RecordStore::markDeleted(const std::optional<Condition>& condition) {
 
 bool RecordStore::purge() {
     return m_current && m_current->purge();
+}
+
+// ---- Inserting in the middle and reordering ----
+
+bool RecordStore::insertRecord(std::int64_t after, const std::vector<Value>& values) {
+    return m_current && m_current->insertRecord(after, values);
+}
+
+bool RecordStore::insertFrom(std::int64_t after, std::string_view source,
+                             const std::optional<Condition>& condition,
+                             std::string_view sourcePassword) {
+    if (!m_current)
+        return false;
+    if (Table* open = find(source))
+        return m_current->insertFrom(after, *open, condition);
+    const auto path = tablePath(source);
+    if (path == m_current->path())
+        return false;
+    auto table = sourcePassword.empty()
+                     ? Table::open(*this, std::string(source), path, nullptr)
+                     : Table::openWithPassword(*this, std::string(source), path, sourcePassword);
+    return table && m_current->insertFrom(after, *table, condition);
+}
+
+bool RecordStore::removeWhere(const Condition& remove, const std::optional<Condition>& moveBack) {
+    return m_current && m_current->removeWhere(remove, moveBack);
+}
+
+bool RecordStore::numberRecords(std::string_view field) {
+    return m_current && m_current->numberRecords(field);
+}
+
+std::vector<std::vector<Value>> RecordStore::readRows(const std::vector<std::string>& fields,
+                                                      const std::optional<Condition>& condition) {
+    return m_current ? m_current->readRows(fields, condition) : std::vector<std::vector<Value>>{};
 }
 
 // ---- Copies ----

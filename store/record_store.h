@@ -127,6 +127,9 @@ public:
     bool atBeginning();
     // True after the last record, and on an empty table.
     bool atEnd();
+    // True when standing on a record that still exists: not before the first,
+    // not after the last, and not lost to another process's change.
+    bool onRecord();
     // From the current record (inclusive) forward, moves to the first record
     // that satisfies `condition` (true). When none does it ends after the last
     // record (false). From before the first record the search starts at 1.
@@ -172,6 +175,50 @@ public:
     // removed it moves to the record that followed it. False when the write
     // failed; the table is then unchanged.
     bool purge();
+
+    // ---- Inserting in the middle and reordering ----
+    //
+    // These give what cutting records out into another table, purging and
+    // appending them back would give, without rewriting the records that keep
+    // their place: only the shorter side of an insertion moves to fresh ids,
+    // above every id ever used or below it (the lowest id ever given is kept
+    // in the file's application_id, as the highest removed one is in
+    // user_version, so no id is given twice). Each is one atomic write, or
+    // part of the running transaction. Records keep every value, also one of
+    // another kind than its field that a copy would have emptied. The
+    // position stays on its record; if that record is removed it moves to the
+    // record that followed it. Marks of the table are forgotten. False when
+    // the write failed (also when the ids a file can hold are used up); the
+    // table is then unchanged.
+
+    // Inserts after record `after` (0: in front; the count or more: at the
+    // end) a record with the given values in field order and every other
+    // field empty. False as for appendRecord.
+    bool insertRecord(std::int64_t after, const std::vector<Value>& values);
+    // Inserts after record `after` a copy of every record of table `source`
+    // satisfying `condition`, as appendFrom() does at the end. The source must
+    // be another table than the current one. False when it cannot be opened.
+    bool insertFrom(std::int64_t after, std::string_view source,
+                    const std::optional<Condition>& condition = std::nullopt,
+                    std::string_view sourcePassword = {});
+    // Removes the records satisfying `remove`. Then, with `moveBack`, the
+    // remaining records satisfying it follow all the others, each group in
+    // its stored order: what copying them out, purging them and appending the
+    // copies back gives. Conditions on record numbers see the numbers of the
+    // moment they are tested.
+    bool removeWhere(const Condition& remove,
+                     const std::optional<Condition>& moveBack = std::nullopt);
+    // Writes each record's number into the number field `field` (1..count in
+    // stored order) in one statement. Records whose value is right already
+    // are not written. False when `field` is not a number field.
+    bool numberRecords(std::string_view field);
+
+    // The values of `fields` of every record satisfying `condition`, in
+    // stored order, without reading the other fields (pictures stay on disk).
+    // A missing field gives null values. Empty when no table is current.
+    std::vector<std::vector<Value>> readRows(
+        const std::vector<std::string>& fields,
+        const std::optional<Condition>& condition = std::nullopt);
 
     // ---- Copies (the current table is the source) ----
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "store/fault_hook.h"
 #include "store/record_store.h"
 
 namespace store {
@@ -503,7 +504,8 @@ bool Table::beginWrite(bool& ownsTransaction) {
 bool Table::endWrite(bool ownsTransaction, bool success) {
     if (!ownsTransaction)
         return success;
-    if (success && detail::exec(m_db.get(), "COMMIT") && (!m_key || flushSealed())) {
+    if (success && fault::reach("commit") && detail::exec(m_db.get(), "COMMIT") &&
+        (!m_key || flushSealed())) {
         if (!m_key)
             noteOwnCommit();
         return true;
@@ -534,7 +536,7 @@ bool Table::commitTransaction() {
         return true;
     m_inTransaction = false;
     m_nextId.reset();
-    if (!detail::exec(m_db.get(), "COMMIT")) {
+    if (!fault::reach("commit") || !detail::exec(m_db.get(), "COMMIT")) {
         detail::exec(m_db.get(), "ROLLBACK");
         loadRowids();
         return false;
@@ -703,7 +705,7 @@ bool Table::purge() {
 
 bool Table::copyRowsInto(Statement& insert, const std::vector<FieldDef>& targetFields,
                          const std::optional<Condition>& condition, const std::string* orderBy,
-                         std::optional<std::int64_t> upToRowid) {
+                         std::optional<std::int64_t> upToRowid, const IdSource& idFor) {
     refresh();
     // Target field i takes source column sourceColumn[i], or stays empty.
     std::vector<int> sourceColumn;
@@ -739,6 +741,12 @@ bool Table::copyRowsInto(Statement& insert, const std::vector<FieldDef>& targetF
                 insert.bindColumnAs(static_cast<int>(i) + 1, row, sourceColumn[i],
                                     targetFields[i].kind);
             }
+        }
+        if (idFor) {
+            const auto id = idFor();
+            if (!id)
+                return false;
+            insert.bindInt64(static_cast<int>(targetFields.size()) + 1, *id);
         }
         const bool ok = insert.run();
         insert.reset();
@@ -809,6 +817,346 @@ bool Table::appendFrom(Table& source, const std::optional<Condition>& condition)
     const bool committed = endWrite(owns, ok);
     loadRowids();
     return committed;
+}
+
+// ---- Inserting in the middle and moving records ----
+//
+// Records are ordered by id, so a record can only get between two others by
+// taking a fresh id there, which means moving one side of the change to new
+// ids. Whichever side is shorter moves: the tail to ids above every id ever
+// used, or the head to ids below every id ever used. The lowest id ever
+// given out is kept in the file's application_id, as the highest removed one
+// is in user_version; both are 32-bit, which bounds the ids we hand out.
+
+namespace {
+constexpr std::int64_t kHighestId = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kLowestId = std::numeric_limits<std::int32_t>::min();
+}  // namespace
+
+bool Table::onRecord() {
+    refresh();
+    return m_where == Where::On && !m_lost;
+}
+
+std::vector<std::vector<Value>> Table::readRows(const std::vector<std::string>& fields,
+                                                const std::optional<Condition>& condition) {
+    refresh();
+    std::vector<int> columnOf;
+    std::vector<FieldKind> kinds;
+    std::string select = "SELECT ";
+    int selected = 0;
+    for (const auto& name : fields) {
+        const int index = fieldIndex(name);
+        if (index < 0) {
+            columnOf.push_back(-1);
+            kinds.push_back(FieldKind::Text);
+            continue;
+        }
+        select += (selected ? ", " : "") + quoteIdentifier(name);
+        columnOf.push_back(selected++);
+        kinds.push_back(m_fields[static_cast<std::size_t>(index)].kind);
+    }
+    if (!selected)
+        select += "NULL";
+    select += " FROM records";
+    std::optional<detail::CompiledCondition> compiled;
+    if (condition) {
+        compiled = detail::compileCondition(*condition, m_fields);
+        select += " WHERE " + compiled->sql;
+    }
+    std::vector<std::vector<Value>> rows;
+    Statement rowsOf(m_db.get(), select + " ORDER BY rowid");
+    if (!rowsOf.valid() || (compiled && !bindCondition(rowsOf, *compiled, 1)))
+        return rows;
+    while (rowsOf.next()) {
+        std::vector<Value> row;
+        row.reserve(fields.size());
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            row.push_back(columnOf[i] < 0 ? Value() : rowsOf.valueAt(columnOf[i], kinds[i]));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// refresh() looked at the file before we held its write lock; another
+// process may have committed in between.
+bool Table::catchUpUnderLock() {
+    if (m_key)
+        return true;  // a sealed table's image is ours alone until we write it back
+    const auto current = dataVersion();
+    if (!current)
+        return false;
+    if (*current == m_dataVersion)
+        return true;
+    m_dataVersion = *current;
+    return reload();
+}
+
+std::optional<std::int64_t> Table::highestIdEverUsed() {
+    Statement& query = statement(
+        "SELECT max(ifnull((SELECT max(rowid) FROM records), 0), "
+        "(SELECT user_version FROM pragma_user_version))");
+    std::optional<std::int64_t> result;
+    if (query.next())
+        result = query.int64At(0);
+    query.reset();
+    return result;
+}
+
+std::optional<std::int64_t> Table::lowestIdEverUsed() {
+    // Ids start at 1 in files that never had records moved in front, whose
+    // application_id is 0; treating 0 as used costs one id and nothing else.
+    Statement& query = statement(
+        "SELECT min(ifnull((SELECT min(rowid) FROM records), 0), "
+        "(SELECT application_id FROM pragma_application_id), 0)");
+    std::optional<std::int64_t> result;
+    if (query.next())
+        result = query.int64At(0);
+    query.reset();
+    return result;
+}
+
+bool Table::noteLowestId(std::int64_t lowest) {
+    // PRAGMA takes no parameters; the value is a number we computed, not data.
+    const std::string sql = "PRAGMA application_id = " + std::to_string(lowest);
+    return detail::exec(m_db.get(), sql.c_str());
+}
+
+bool Table::moveRows(const Moves& moves) {
+    Statement& move = statement("UPDATE records SET rowid = ? WHERE rowid = ?");
+    for (const auto& [from, to] : moves) {
+        if (!fault::reach("move"))
+            return false;
+        move.bindInt64(1, to);
+        move.bindInt64(2, from);
+        if (!move.run() || sqlite3_changes(m_db.get()) != 1)
+            return false;
+        move.reset();
+    }
+    return true;
+}
+
+std::optional<std::int64_t> Table::makeRoom(std::int64_t after, std::int64_t count, Moves& moves) {
+    const auto size = static_cast<std::int64_t>(m_rowids.size());
+    after = std::clamp<std::int64_t>(after, 0, size);
+    const std::int64_t head = after;
+    const std::int64_t tail = size - after;
+    const auto high = highestIdEverUsed();
+    const auto low = lowestIdEverUsed();
+    if (!high || !low || count < 0)
+        return std::nullopt;
+    if (count == 0)
+        return *high + 1;
+    const bool tailFits = *high + count + tail <= kHighestId;
+    const bool headFits = *low - (head + count) >= kLowestId;
+    if (!tailFits && !headFits)
+        return std::nullopt;
+    const bool moveTail = tailFits && (tail <= head || !headFits);
+    if (moveTail) {
+        for (std::int64_t i = 0; i < tail; ++i)
+            moves.emplace_back(m_rowids[static_cast<std::size_t>(after + i)],
+                               *high + count + 1 + i);
+        if (!moveRows(moves) || (tail > 0 && !noteRemovedIds(m_rowids.back())))
+            return std::nullopt;
+        return *high + 1;
+    }
+    const std::int64_t base = *low - (head + count);
+    for (std::int64_t i = 0; i < head; ++i)
+        moves.emplace_back(m_rowids[static_cast<std::size_t>(i)], base + i);
+    if (!moveRows(moves) ||
+        (head > 0 && !noteRemovedIds(m_rowids[static_cast<std::size_t>(head - 1)])) ||
+        !noteLowestId(base))
+        return std::nullopt;
+    return base + head;
+}
+
+// The position keeps its record under its new id; a removed record hands it
+// to the nearest record that followed it, as purge() does.
+void Table::followMoves(const std::vector<std::int64_t>& before, const Moves& moves) {
+    m_marks.clear();
+    forgetRow();
+    m_version = m_store.nextStamp();
+    if (m_where != Where::On || m_lost)
+        return;
+    std::map<std::int64_t, std::int64_t> moved(moves.begin(), moves.end());
+    auto it = std::lower_bound(before.begin(), before.end(), m_rowid);
+    for (; it != before.end(); ++it) {
+        const auto found = moved.find(*it);
+        const std::int64_t id = found == moved.end() ? *it : found->second;
+        if (std::binary_search(m_rowids.begin(), m_rowids.end(), id)) {
+            placeAtIndex(std::lower_bound(m_rowids.begin(), m_rowids.end(), id) - m_rowids.begin());
+            return;
+        }
+    }
+    placeAtIndex(static_cast<std::int64_t>(m_rowids.size()));
+}
+
+bool Table::insertRecord(std::int64_t after, const std::vector<Value>& values) {
+    refresh();
+    if (values.size() > m_fields.size())
+        return false;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i].kind() != m_fields[i].kind)
+            return false;
+    bool owns = false;
+    if (!beginWrite(owns))
+        return false;
+    bool ok = catchUpUnderLock();
+    const auto before = m_rowids;
+    Moves moves;
+    const auto id = ok ? makeRoom(after, 1, moves) : std::nullopt;
+    ok = id && fault::reach("insert");
+    if (ok) {
+        Statement& insert = statement(m_insertSql);
+        for (std::size_t i = 0; i < m_fields.size(); ++i)
+            insert.bind(static_cast<int>(i) + 1,
+                        i < values.size() ? values[i] : Value::emptyOf(m_fields[i].kind));
+        insert.bindInt64(static_cast<int>(m_fields.size()) + 1, *id);
+        ok = insert.run();
+        insert.reset();
+    }
+    m_nextId.reset();
+    m_version = m_store.nextStamp();
+    if (!endWrite(owns, ok))
+        return false;
+    loadRowids();
+    followMoves(before, moves);
+    return true;
+}
+
+bool Table::insertFrom(std::int64_t after, Table& source,
+                       const std::optional<Condition>& condition) {
+    if (&source == this)
+        return false;
+    refresh();
+    const std::int64_t count = source.countWhere(condition);
+    bool owns = false;
+    if (!beginWrite(owns))
+        return false;
+    bool ok = catchUpUnderLock();
+    const auto before = m_rowids;
+    Moves moves;
+    const auto first = ok ? makeRoom(after, count, moves) : std::nullopt;
+    ok = first.has_value();
+    if (ok && count > 0) {
+        std::int64_t next = *first;
+        const std::int64_t end = *first + count;
+        // More records than we made room for would land out of place.
+        const IdSource idFor = [&]() -> std::optional<std::int64_t> {
+            if (next == end || !fault::reach("insert"))
+                return std::nullopt;
+            return next++;
+        };
+        Statement& insert = statement(m_insertSql);
+        ok = source.copyRowsInto(insert, m_fields, condition, nullptr, std::nullopt, idFor);
+        insert.reset();
+    }
+    m_nextId.reset();
+    m_version = m_store.nextStamp();
+    if (!endWrite(owns, ok))
+        return false;
+    loadRowids();
+    followMoves(before, moves);
+    return true;
+}
+
+bool Table::removeWhere(const Condition& remove, const std::optional<Condition>& moveBack) {
+    refresh();
+    bool owns = false;
+    if (!beginWrite(owns))
+        return false;
+    bool ok = catchUpUnderLock();
+    const auto before = m_rowids;
+    Moves moves;
+    auto single = [&](const std::string& sql, const detail::CompiledCondition& compiled,
+                      std::optional<std::int64_t> firstParam) -> std::optional<std::int64_t> {
+        Statement& query = statement(sql);
+        int index = 1;
+        if (firstParam)
+            query.bindInt64(index++, *firstParam);
+        std::optional<std::int64_t> result;
+        if (bindCondition(query, compiled, index) && query.next() &&
+            sqlite3_column_type(query.get(), 0) != SQLITE_NULL)
+            result = query.int64At(0);
+        query.reset();
+        return result;
+    };
+
+    if (ok) {
+        const auto compiled = detail::compileCondition(remove, m_fields);
+        const auto highestRemoved =
+            single("SELECT max(rowid) FROM records WHERE " + compiled.sql, compiled, {});
+        if (highestRemoved) {
+            Statement& erase = statement("DELETE FROM records WHERE " + compiled.sql);
+            ok = fault::reach("remove") && bindCondition(erase, compiled, 1) && erase.run() &&
+                 noteRemovedIds(*highestRemoved);
+            erase.reset();
+        }
+    }
+    if (ok && moveBack) {
+        // The records to send back are in place already unless one of them
+        // comes before a record that stays in front; from the first such one
+        // on, every record to send back moves behind the last record.
+        const auto compiled = detail::compileCondition(*moveBack, m_fields);
+        const std::string goesBack = "ifnull((" + compiled.sql + "), 0)";
+        const auto lastInFront =
+            single("SELECT max(rowid) FROM records WHERE NOT " + goesBack, compiled, {});
+        const auto firstOutOfPlace =
+            lastInFront ? single("SELECT min(rowid) FROM records WHERE rowid < ? AND " + goesBack,
+                                 compiled, *lastInFront)
+                        : std::nullopt;
+        if (firstOutOfPlace) {
+            std::vector<std::int64_t> ids;
+            Statement& select = statement("SELECT rowid FROM records WHERE rowid >= ? AND " +
+                                          goesBack + " ORDER BY rowid");
+            select.bindInt64(1, *firstOutOfPlace);
+            ok = bindCondition(select, compiled, 2);
+            int rc = SQLITE_DONE;
+            while (ok && (rc = sqlite3_step(select.get())) == SQLITE_ROW)
+                ids.push_back(select.int64At(0));
+            ok = ok && rc == SQLITE_DONE;
+            select.reset();
+            const auto high = ok ? highestIdEverUsed() : std::nullopt;
+            ok = high && *high + static_cast<std::int64_t>(ids.size()) <= kHighestId;
+            for (std::size_t i = 0; ok && i < ids.size(); ++i)
+                moves.emplace_back(ids[i], *high + 1 + static_cast<std::int64_t>(i));
+            ok = ok && moveRows(moves) && noteRemovedIds(ids.back());
+        }
+    }
+    m_nextId.reset();
+    m_version = m_store.nextStamp();
+    if (!endWrite(owns, ok))
+        return false;
+    loadRowids();
+    followMoves(before, moves);
+    return true;
+}
+
+bool Table::numberRecords(std::string_view field) {
+    refresh();
+    const int index = fieldIndex(field);
+    if (index < 0 || m_fields[static_cast<std::size_t>(index)].kind != FieldKind::Number)
+        return false;
+    // Records whose number is right already are left alone: rewriting a row
+    // reads all of it, its picture too.
+    const std::string column = quoteIdentifier(field);
+    const std::string sql = "UPDATE records SET " + column +
+                            " = numbered.n FROM (SELECT rowid AS id, row_number() OVER "
+                            "(ORDER BY rowid) AS n FROM records) AS numbered "
+                            "WHERE records.rowid = numbered.id AND records." +
+                            column + " IS NOT numbered.n";
+    bool owns = false;
+    if (!beginWrite(owns))
+        return false;
+    bool ok = fault::reach("number");
+    if (ok) {
+        Statement& number = statement(sql);
+        ok = number.run();
+        number.reset();
+    }
+    forgetRow();
+    m_version = m_store.nextStamp();
+    return endWrite(owns, ok);
 }
 
 }  // namespace store

@@ -2,13 +2,15 @@
 //
 // Records are rows of "records" in rowid order. Rowids are stable ids: they
 // are never renumbered and never reused (the file's user_version remembers
-// the highest id ever removed), so a position held as a rowid can always
+// the highest id ever removed, its application_id the lowest id ever given
+// when records were moved in front), so a position held as a rowid can always
 // tell whether its record still exists after another process changed the
 // file. Record numbers are positions in the cached, sorted list of rowids.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -66,12 +68,25 @@ public:
     void markDeleted(const std::optional<Condition>& condition);
     bool purge();
 
+    // See RecordStore for these.
+    bool onRecord();
+    std::vector<std::vector<Value>> readRows(const std::vector<std::string>& fields,
+                                             const std::optional<Condition>& condition);
+    bool insertRecord(std::int64_t after, const std::vector<Value>& values);
+    bool insertFrom(std::int64_t after, Table& source, const std::optional<Condition>& condition);
+    bool removeWhere(const Condition& remove, const std::optional<Condition>& moveBack);
+    bool numberRecords(std::string_view field);
+
     // Streams the records that satisfy `condition`, in stored order or by
     // `orderBy` (stable), into `insert`, a statement whose parameters are
-    // `targetFields`; source fields are matched by name.
+    // `targetFields`, then, when `idFor` is given, the id of each inserted
+    // record; source fields are matched by name. An `idFor` that runs out
+    // (nullopt) fails the copy.
+    using IdSource = std::function<std::optional<std::int64_t>()>;
     bool copyRowsInto(detail::Statement& insert, const std::vector<FieldDef>& targetFields,
                       const std::optional<Condition>& condition, const std::string* orderBy,
-                      std::optional<std::int64_t> upToRowid = std::nullopt);
+                      std::optional<std::int64_t> upToRowid = std::nullopt,
+                      const IdSource& idFor = nullptr);
     // Copies a plain table's file, as it stands, to `destination` (a new
     // file), holding a read lock so no writer is half-way through it.
     bool copyFileTo(const std::filesystem::path& destination);
@@ -118,6 +133,17 @@ private:
     void noteOwnCommit();
     std::optional<std::int64_t> dataVersion();
     bool noteRemovedIds(std::int64_t highestRemoved);
+
+    // Moving records to fresh ids, for inserting in the middle and for
+    // sending records to the back. Every helper runs inside a write.
+    using Moves = std::vector<std::pair<std::int64_t, std::int64_t>>;  // old id, new id
+    bool catchUpUnderLock();
+    std::optional<std::int64_t> highestIdEverUsed();
+    std::optional<std::int64_t> lowestIdEverUsed();
+    bool noteLowestId(std::int64_t lowest);
+    bool moveRows(const Moves& moves);
+    std::optional<std::int64_t> makeRoom(std::int64_t after, std::int64_t count, Moves& moves);
+    void followMoves(const std::vector<std::int64_t>& before, const Moves& moves);
 
     RecordStore& m_store;
     std::string m_name;

@@ -96,6 +96,14 @@ Condition Condition::recordNumber(Compare op, std::int64_t number) {
     return Condition(std::move(node));
 }
 
+Condition Condition::textContains(std::string name, std::string text) {
+    auto node = std::make_shared<Node>();
+    node->type = ConditionType::TextContains;
+    node->left = std::move(name);
+    node->value = Value(std::move(text));
+    return Condition(std::move(node));
+}
+
 Condition Condition::combine(ConditionType type, std::vector<Condition> children) {
     auto node = std::make_shared<Node>();
     node->type = type;

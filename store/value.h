@@ -71,7 +71,7 @@ private:
 
 enum class Compare { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
 
-enum class ConditionType { FieldValue, FieldField, RecordNumber, And, Or, Not };
+enum class ConditionType { FieldValue, FieldField, RecordNumber, TextContains, And, Or, Not };
 
 // A predicate over one record: its fields by name and its record number.
 //
@@ -83,6 +83,8 @@ enum class ConditionType { FieldValue, FieldField, RecordNumber, And, Or, Not };
 // - a field holding another kind than the value compared with, or a field the
 //   table does not have, makes that comparison false (NotEqual included).
 // - the record number is the record's 1-based position in stored order.
+// - textContains holds when a text field contains the text anywhere, byte
+//   for byte; every text contains "". A field of another kind never does.
 // Conditions are cheap to copy; they share their immutable tree.
 class Condition {
 public:
@@ -96,6 +98,7 @@ public:
     // Compares two fields of the same record, e.g. 答案 = 正确答案.
     static Condition fields(std::string left, Compare op, std::string right);
     static Condition recordNumber(Compare op, std::int64_t number);
+    static Condition textContains(std::string name, std::string text);
 
     friend Condition operator&&(Condition a, Condition b);
     friend Condition operator||(Condition a, Condition b);

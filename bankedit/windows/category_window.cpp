@@ -1,0 +1,252 @@
+#include "bankedit/windows/category_window.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "bankedit/logic/record_editing.h"
+#include "bankedit/windows/qt_text.h"
+#include "bankedit/windows/record_editor_window.h"
+#include "bankedit/windows/splitter_bar.h"
+#include "bankedit/windows/window_texts.h"
+
+namespace bankedit {
+
+namespace {
+
+// The form as designed, before it is stretched over the screen.
+constexpr QSize kFormSize{664, 474};
+constexpr int kTreeWidth = 168;
+constexpr int kSplitterWidth = 2;
+constexpr int kColumnCount = 5;
+constexpr int kTextColumn = 3;
+constexpr int kSerialColumn = 1;
+constexpr int kNarrowColumnWidth = 40;
+// The four narrow columns together; the text column takes the rest.
+constexpr int kNarrowColumnsWidth = 4 * kNarrowColumnWidth;
+const QColor kHeadingBackground{0xdd, 0xe6, 0xf0};
+
+QTableWidgetItem* makeCell(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+}  // namespace
+
+CategoryWindow::CategoryWindow(EditorState& state, store::RecordStore& store,
+                               platform::Platform platform, QWidget* parent)
+    : QDialog(parent), m_state(state), m_store(store), m_platform(platform) {
+    createControls();
+    createMenus();
+    // Selection, not the current item: the tree makes its first item current
+    // when it takes the focus, and the grid must stay empty until the user
+    // picks a category.
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this,
+            [this] { onCategorySelected(selectedCategory()); });
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this,
+            [this](int, int) { openRecordEditor(); });
+    connect(m_grid, &QWidget::customContextMenuRequested, this, &CategoryWindow::showEditMenu);
+    onCreated();
+}
+
+void CategoryWindow::createControls() {
+    setObjectName(QStringLiteral("CategoryWindow"));
+    setWindowTitle(qtText(window_text::kCategoryTitle));
+    // The maximize button lets the window manager give it back the whole
+    // screen after the user made it smaller.
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(kFormSize);
+
+    m_menuBar = new QMenuBar(this);
+    m_clientArea = new QWidget(this);
+
+    m_tree = new QTreeWidget(m_clientArea);
+    m_tree->setObjectName(QStringLiteral("树型框1"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+
+    m_splitter =
+        new SplitterBar([this](int from, int to) { onSplitterMoved(from, to); }, m_clientArea);
+    m_splitter->setObjectName(QStringLiteral("分隔条1"));
+
+    m_grid = new QTableWidget(m_clientArea);
+    m_grid->setObjectName(QStringLiteral("高级表格1"));
+    // Row 0 carries the headings, so the grid's own headers stay hidden.
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("状态条1"));
+    m_statusBar->setSizeGripEnabled(false);
+
+    // The design-time arrangement, which the relayout rules then stretch.
+    const int clientHeight = kFormSize.height();
+    m_tree->setGeometry(0, 0, kTreeWidth, clientHeight - 1);
+    m_splitter->setGeometry(kTreeWidth, 0, kSplitterWidth, clientHeight - 1);
+    m_grid->setGeometry(kTreeWidth + kSplitterWidth, 0,
+                        kFormSize.width() - kTreeWidth - kSplitterWidth, clientHeight - 1);
+}
+
+void CategoryWindow::createMenus() {
+    m_categoryMenu = m_menuBar->addMenu(qtText(window_text::kCategoryMenu));
+    m_categoryMenu->setObjectName(qtText(window_text::kCategoryMenu));
+    m_categoryMenu->addAction(qtText(window_text::kAddCategory));
+    m_categoryMenu->addSeparator();
+    m_categoryMenu->addAction(qtText(window_text::kChangeCategory));
+    m_categoryMenu->addSeparator();
+    m_categoryMenu->addAction(qtText(window_text::kRemoveCategory));
+    // fl is shipped data that no program of the suite changes: the menu is
+    // there as on the form, without an action behind it.
+    m_categoryMenu->setEnabled(false);
+
+    m_editMenu = m_menuBar->addMenu(qtText(window_text::kEditMenu));
+    m_editMenu->setObjectName(qtText(window_text::kEditMenu));
+    QAction* manage = m_editMenu->addAction(qtText(window_text::kManageBank));
+    connect(manage, &QAction::triggered, this, &CategoryWindow::openRecordEditor);
+}
+
+void CategoryWindow::onCreated() {
+    m_state.workDir = stdText(m_platform.directories.workingDir());
+    move(0, 0);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->size());
+    // A hidden window gets its resize event only when shown, but the grid's
+    // text column takes its width from the laid-out grid right now.
+    relayout();
+    m_state.categoryText.clear();
+    resetQuestionGrid();
+    fillCategoryTree();
+}
+
+void CategoryWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    relayout();
+}
+
+void CategoryWindow::relayout() {
+    const int menuHeight = m_menuBar->sizeHint().height();
+    const int statusHeight = m_statusBar->sizeHint().height();
+    m_menuBar->setGeometry(0, 0, width(), menuHeight);
+    m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    m_clientArea->setGeometry(0, menuHeight, width(), height() - menuHeight - statusHeight);
+
+    const int clientWidth = m_clientArea->width();
+    const int clientHeight = m_clientArea->height();
+    m_tree->resize(m_tree->width(), clientHeight - 1);
+    m_grid->resize(clientWidth - m_splitter->x() - m_splitter->width(), clientHeight - 1);
+    m_splitter->resize(m_splitter->width(), clientHeight - 1);
+}
+
+void CategoryWindow::onSplitterMoved(int from, int to) {
+    const int by = to - from;
+    m_splitter->move(to, m_splitter->y());
+    m_tree->resize(m_tree->width() + by, m_tree->height());
+    m_grid->setGeometry(to + kSplitterWidth, m_grid->y(), m_grid->width() - by, m_grid->height());
+}
+
+void CategoryWindow::resetQuestionGrid() {
+    m_grid->clear();
+    m_grid->setRowCount(1);
+    m_grid->setColumnCount(kColumnCount);
+    for (int column = 0; column < kColumnCount; ++column)
+        m_grid->setColumnWidth(column, kNarrowColumnWidth);
+    // The text column takes the rest of the grid's inside, less room for the
+    // vertical scroll bar that a long list brings, so that 答案 stays in view.
+    const int inside = m_grid->width() - 2 * m_grid->frameWidth() -
+                       m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    m_grid->setColumnWidth(kTextColumn, inside - kNarrowColumnsWidth);
+
+    const std::string_view headings[kColumnCount] = {
+        window_text::kGridCategory, window_text::kGridSerial, window_text::kGridType,
+        window_text::kGridText, window_text::kGridAnswer};
+    QFont bold = m_grid->font();
+    bold.setBold(true);
+    for (int column = 0; column < kColumnCount; ++column) {
+        QTableWidgetItem* item = makeCell(qtText(headings[column]));
+        item->setFont(bold);
+        item->setBackground(kHeadingBackground);
+        item->setTextAlignment(Qt::AlignCenter);
+        m_grid->setItem(0, column, item);
+    }
+}
+
+void CategoryWindow::fillCategoryTree() {
+    const QSignalBlocker blocker(m_tree);
+    m_tree->clear();
+    auto* all = new QTreeWidgetItem(m_tree, {qtText(window_text::kAllCategories)});
+    for (const std::string& category : readCategories(m_store)) {
+        auto* item = new QTreeWidgetItem(all, {qtText(category)});
+        // A long name is cut at the tree's edge; the tip shows it whole.
+        item->setToolTip(0, item->text(0));
+    }
+    all->setExpanded(true);
+    m_store.closeAllTables();
+}
+
+int CategoryWindow::categoryIndexOf(const QTreeWidgetItem* item) const {
+    if (!item || !item->parent())
+        return 0;
+    return item->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(item)) + 1;
+}
+
+QTreeWidgetItem* CategoryWindow::selectedCategory() const {
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
+void CategoryWindow::onCategorySelected(QTreeWidgetItem* item) {
+    m_state.categoryText = item ? stdText(item->text(0)) : std::string();
+    fillQuestionGrid();
+}
+
+void CategoryWindow::fillQuestionGrid() {
+    resetQuestionGrid();
+    const std::vector<QuestionRow> rows =
+        listQuestions(m_store, m_state.bankName, categoryIndexOf(selectedCategory()));
+    m_grid->setRowCount(static_cast<int>(rows.size()) + 1);
+    int r = 0;
+    for (const QuestionRow& row : rows) {
+        ++r;
+        const std::string* cells[kColumnCount] = {&row.category, &row.serial, &row.type, &row.text,
+                                                  &row.correctAnswer};
+        for (int column = 0; column < kColumnCount; ++column)
+            m_grid->setItem(r, column, makeCell(qtText(*cells[column])));
+    }
+}
+
+void CategoryWindow::openRecordEditor() {
+    const int row = m_grid->currentRow();
+    const QTableWidgetItem* serial = row >= 0 ? m_grid->item(row, kSerialColumn) : nullptr;
+    m_state.startRecord = startRecordFor(serial ? stdText(serial->text()) : std::string());
+    {
+        RecordEditorWindow editor(m_state, m_store, m_platform, this);
+        editor.exec();
+    }
+    fillQuestionGrid();
+    // Back on the row the user came from, so that the next double-click
+    // carries on where the last one left off.
+    if (row > 0 && row < m_grid->rowCount()) {
+        m_grid->setCurrentCell(row, kSerialColumn);
+        m_grid->scrollToItem(m_grid->item(row, kSerialColumn));
+    }
+}
+
+void CategoryWindow::showEditMenu(const QPoint& gridPos) {
+    m_editMenu->popup(m_grid->viewport()->mapToGlobal(gridPos));
+}
+
+}  // namespace bankedit

@@ -1,0 +1,76 @@
+// The overview of one bank: its categories (table fl) in a tree on the left,
+// the questions of the chosen category in a grid on the right. A double-click
+// on a question, or 数据库管理, opens the record editor on it; the grid is
+// filled again when the editor closes. The window itself changes no table.
+#pragma once
+
+#include <QDialog>
+
+#include "bankedit/windows/editor_state.h"
+#include "platform/platform.h"
+#include "store/record_store.h"
+
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace bankedit {
+
+class SplitterBar;
+
+class CategoryWindow final : public QDialog {
+public:
+    // Fills the tree from fl and leaves the grid with its headings only. The
+    // caller opens it with exec(). Store, platform services and state must
+    // outlive the window.
+    CategoryWindow(EditorState& state, store::RecordStore& store, platform::Platform platform,
+                   QWidget* parent = nullptr);
+
+    // The tree's index of `item`: 0 for "题库分类", k for the k-th category.
+    int categoryIndexOf(const QTreeWidgetItem* item) const;
+
+    // Handlers, public so that a test can drive them as the user would.
+    void onCategorySelected(QTreeWidgetItem* item);
+    // The tree item the user selected; null before any.
+    QTreeWidgetItem* selectedCategory() const;
+    // Opens the record editor at the 编号 of the grid's current row and fills
+    // the grid again when it closes.
+    void openRecordEditor();
+    // 分隔条1 dragged from left edge `from` to `to` (client coordinates).
+    void onSplitterMoved(int from, int to);
+    void showEditMenu(const QPoint& gridPos);
+
+    QMenu* editMenu() const { return m_editMenu; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void onCreated();
+    void relayout();
+    void resetQuestionGrid();
+    void fillCategoryTree();
+    void fillQuestionGrid();
+
+    EditorState& m_state;
+    store::RecordStore& m_store;
+    platform::Platform m_platform;
+
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_categoryMenu = nullptr;  // 分类设置
+    QMenu* m_editMenu = nullptr;      // 考目编修
+    // The area between menu bar and status bar, in which tree, splitter and
+    // grid are laid out by the relayout rules.
+    QWidget* m_clientArea = nullptr;
+    QTreeWidget* m_tree = nullptr;      // 树型框1
+    SplitterBar* m_splitter = nullptr;  // 分隔条1
+    QTableWidget* m_grid = nullptr;     // 高级表格1
+    QStatusBar* m_statusBar = nullptr;  // 状态条1
+};
+
+}  // namespace bankedit

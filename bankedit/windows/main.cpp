@@ -1,0 +1,22 @@
+// The question-bank editor: pick a bank, browse it by category, edit its
+// questions.
+#include <QApplication>
+
+#include "bankedit/windows/bank_select_window.h"
+#include "bankedit/windows/editor_state.h"
+#include "platform/real_platform.h"
+#include "store/record_store.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    platform::RealPlatform platform;
+    // The tables lie beside the program and are opened by bare name, whoever
+    // started it from wherever.
+    platform.platform().directories.setWorkingDir(platform.platform().directories.programDir());
+    bankedit::EditorState state;
+    store::RecordStore store;
+    bankedit::BankSelectWindow window(state, store, platform.platform());
+    QObject::connect(&window, &QDialog::finished, &application, &QApplication::quit);
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,152 @@
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "bankedit/windows/bank_select_window.h"
+#include "bankedit/windows/category_window.h"
+#include "bankedit/windows/qt_text.h"
+#include "bankedit/windows/tests/bank_fixture.h"
+#include "bankedit/windows/window_texts.h"
+#include "platform/vendor.h"
+
+using namespace bankedit;
+using namespace bankedit::testing;
+
+namespace {
+
+// fl and the three banks, told apart by the prefix of their questions.
+bool makeThreeBanks(BankFixture& fixture) {
+    return fixture.makeCategories() && fixture.makeBank(tables::kCarBank, tenQuestions("car")) &&
+           fixture.makeBank(tables::kMotorcycleBank, tenQuestions("moto")) &&
+           fixture.makeBank(tables::kRestorationBank, tenQuestions("back"));
+}
+
+struct CategoriesSeen {
+    int opened = 0;
+    QString firstQuestion;
+};
+
+// Lists the whole bank in the category window that the next 登录 opens, notes
+// its first question and closes the window.
+void noteCategoriesAndClose(BankSelectWindow& banks, CategoriesSeen& seen) {
+    whenModalOpens<CategoryWindow>(&banks, [&seen](CategoryWindow& window) {
+        ++seen.opened;
+        auto* tree = control<QTreeWidget>(window, "树型框1");
+        tree->setCurrentItem(tree->topLevelItem(0));
+        auto* grid = control<QTableWidget>(window, "高级表格1");
+        if (grid->rowCount() > 1)
+            seen.firstQuestion = grid->item(1, 3)->text();
+        window.close();
+    });
+}
+
+}  // namespace
+
+class TestBankSelectWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { closeTopLevelWindows(); }
+
+    void createdOffersTheThreeBanksWithTheCarBankChosen() {
+        BankFixture fixture;
+        BankSelectWindow window(fixture.state, fixture.store(), fixture.platform());
+
+        QCOMPARE(window.windowTitle(),
+                 qtText(window_text::kBankSelectTitlePrefix) + qtText(platform::kVendorPhone));
+        QCOMPARE(window.size(), QSize(403, 278));
+        QCOMPARE(control<QGroupBox>(window, "分组框1")->title(), QStringLiteral("选择题库"));
+        QCOMPARE(control<QRadioButton>(window, "单选框1")->text(), QStringLiteral("汽车考试题库"));
+        QCOMPARE(control<QRadioButton>(window, "单选框2")->text(),
+                 QStringLiteral("摩托车考试题库"));
+        QCOMPARE(control<QRadioButton>(window, "单选框3")->text(),
+                 QStringLiteral("恢复驾照考试题库"));
+        QVERIFY(control<QRadioButton>(window, "单选框1")->isChecked());
+        QCOMPARE(control<QPushButton>(window, "按钮1")->text(), QStringLiteral("登录"));
+        QCOMPARE(control<QPushButton>(window, "按钮2")->text(), QStringLiteral("退出"));
+    }
+
+    void signInOpensTheChosenBank_data() {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("bank");
+        QTest::addColumn<QString>("firstQuestion");
+        QTest::newRow("without touching the choice the car bank opens") << ""
+                                                                        << "jiaxiao"
+                                                                        << "car01";
+        QTest::newRow("单选框2 opens the motorcycle bank") << "单选框2"
+                                                           << "jiaxiao-M"
+                                                           << "moto01";
+        QTest::newRow("单选框3 opens the restoration bank") << "单选框3"
+                                                            << "jiaxiao-H"
+                                                            << "back01";
+        QTest::newRow("单选框1 after another opens the car bank again") << "单选框1"
+                                                                        << "jiaxiao"
+                                                                        << "car01";
+    }
+    void signInOpensTheChosenBank() {
+        QFETCH(QString, radio);
+        QFETCH(QString, bank);
+        QFETCH(QString, firstQuestion);
+        BankFixture fixture;
+        QVERIFY(makeThreeBanks(fixture));
+        BankSelectWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.show();
+        if (!radio.isEmpty()) {
+            QTest::mouseClick(control<QRadioButton>(window, "单选框3"), Qt::LeftButton);
+            QTest::mouseClick(window.findChild<QRadioButton*>(radio), Qt::LeftButton);
+        }
+
+        CategoriesSeen seen;
+        noteCategoriesAndClose(window, seen);
+        QTest::mouseClick(control<QPushButton>(window, "按钮1"), Qt::LeftButton);
+
+        QCOMPARE(seen.opened, 1);
+        QCOMPARE(qtText(fixture.state.bankName), bank);
+        QCOMPARE(seen.firstQuestion, firstQuestion);
+        QVERIFY(window.isVisible());
+    }
+
+    void afterTheCategoryWindowAnotherBankCanBeChosen() {
+        BankFixture fixture;
+        QVERIFY(makeThreeBanks(fixture));
+        BankSelectWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.show();
+
+        QTest::mouseClick(control<QRadioButton>(window, "单选框2"), Qt::LeftButton);
+        CategoriesSeen first;
+        noteCategoriesAndClose(window, first);
+        QTest::mouseClick(control<QPushButton>(window, "按钮1"), Qt::LeftButton);
+        QVERIFY(control<QRadioButton>(window, "单选框2")->isChecked());
+
+        QTest::mouseClick(control<QRadioButton>(window, "单选框3"), Qt::LeftButton);
+        CategoriesSeen second;
+        noteCategoriesAndClose(window, second);
+        QTest::mouseClick(control<QPushButton>(window, "按钮1"), Qt::LeftButton);
+
+        QCOMPARE(first.firstQuestion, QStringLiteral("moto01"));
+        QCOMPARE(second.firstQuestion, QStringLiteral("back01"));
+        QCOMPARE(fixture.state.bankName, std::string(tables::kRestorationBank));
+    }
+
+    void quitClosesTheTablesAndTheWindow() {
+        BankFixture fixture;
+        QVERIFY(makeThreeBanks(fixture));
+        BankSelectWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.show();
+        QVERIFY(fixture.store().openTable(tables::kCarBank));
+        int finished = 0;
+        connect(&window, &QDialog::finished, this, [&finished] { ++finished; });
+
+        QTest::mouseClick(control<QPushButton>(window, "按钮2"), Qt::LeftButton);
+
+        QVERIFY(!window.isVisible());
+        QCOMPARE(finished, 1);
+        QVERIFY(fixture.store().currentTableName().empty());
+    }
+};
+
+QTEST_MAIN(TestBankSelectWindow)
+#include "tst_bankselectwindow.moc"
