@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bankedit/logic/record_editing.h"
+#include "bench/bench_support.h"
 #include "store/record_store.h"
 #include "store/tables.h"
 #include "tools/synthbank.h"
@@ -44,18 +45,8 @@ constexpr double kTargetMs = 1000;
 void plainCopy(benchmark::State& state) {
     const auto from = store::RecordStore(g_options.dir).tablePath(kBank);
     const auto to = g_options.dir / "plain-copy.db";
-    std::vector<char> buffer(1 << 20);
-    for (auto _ : state) {
-        const int in = ::open(from.c_str(), O_RDONLY);
-        const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ssize_t n;
-        while ((n = ::read(in, buffer.data(), buffer.size())) > 0)
-            if (::write(out, buffer.data(), static_cast<std::size_t>(n)) != n)
-                break;
-        ::fsync(out);
-        ::close(in);
-        ::close(out);
-    }
+    for (auto _ : state)
+        bench::plainFileCopy(from, to);
     std::filesystem::remove(to);
 }
 
@@ -111,17 +102,6 @@ const std::vector<Measure>& measures() {
     return list;
 }
 
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,7 +139,7 @@ int main(int argc, char** argv) {
     }
     int benchArgc = 1;
     benchmark::Initialize(&benchArgc, argv);
-    MedianCollector collector;
+    bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     const auto size =

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "client/windows/main_window.h"
@@ -60,18 +61,8 @@ bool makeProgramDir(const QString& dir, int count) {
 void plainCopy(benchmark::State& state, const QString& dir) {
     const auto from = store::RecordStore(dir.toStdString()).tablePath(tables::kCarBank);
     const auto to = from.parent_path() / "plain-copy.db";
-    std::vector<char> buffer(1 << 20);
-    for (auto _ : state) {
-        const int in = ::open(from.c_str(), O_RDONLY);
-        const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ssize_t n;
-        while ((n = ::read(in, buffer.data(), buffer.size())) > 0)
-            if (::write(out, buffer.data(), static_cast<std::size_t>(n)) != n)
-                break;
-        ::fsync(out);
-        ::close(in);
-        ::close(out);
-    }
+    for (auto _ : state)
+        bench::plainFileCopy(from, to);
 }
 
 void examStart(benchmark::State& state, const QString& dir) {
@@ -100,17 +91,6 @@ void examStart(benchmark::State& state, const QString& dir) {
         state.ResumeTiming();
     }
 }
-
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> medians;
-};
 
 }  // namespace
 
@@ -150,7 +130,7 @@ int main(int argc, char** argv) {
     }
     int benchArgc = 1;
     benchmark::Initialize(&benchArgc, argv);
-    MedianCollector collector;
+    bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     std::printf("\n%-8s %14s %14s %10s\n", "bank", "copy ms", "exam start ms", "x copy");

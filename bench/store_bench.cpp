@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "store/record_store.h"
 #include "store/tables.h"
 
@@ -79,24 +80,10 @@ std::vector<Value> readAllFields(RecordStore& store) {
     return values;
 }
 
-void plainFileCopy(const std::filesystem::path& from, const std::filesystem::path& to) {
-    const int in = ::open(from.c_str(), O_RDONLY);
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> buffer(1 << 20);
-    ssize_t n;
-    while ((n = ::read(in, buffer.data(), buffer.size())) > 0) {
-        if (::write(out, buffer.data(), static_cast<std::size_t>(n)) != n)
-            break;
-    }
-    ::fsync(out);
-    ::close(in);
-    ::close(out);
-}
-
 void fileCopy(benchmark::State& state, const Options& options, int size) {
     RecordStore store(options.dir);
     for (auto _ : state)
-        plainFileCopy(store.tablePath(bankName(size)), options.dir / "plain-copy.db");
+        bench::plainFileCopy(store.tablePath(bankName(size)), options.dir / "plain-copy.db");
 }
 
 void stepThrough(benchmark::State& state, const Options& options, int size) {
@@ -176,18 +163,6 @@ const std::vector<std::pair<std::string, Operation>>& operations() {
     return list;
 }
 
-// Keeps the median of each benchmark's repetitions, in milliseconds.
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> medians;
-};
-
 Options parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -233,7 +208,7 @@ int main(int argc, char** argv) {
     }
     int benchArgc = 1;
     benchmark::Initialize(&benchArgc, argv);
-    MedianCollector collector;
+    bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     std::printf("\n%-18s %12s %12s %12s %12s %12s\n", "operation", "2k ms", "2k x copy", "20k ms",

@@ -892,10 +892,8 @@ bool Table::catchUpUnderLock() {
     return reload();
 }
 
-std::optional<std::int64_t> Table::highestIdEverUsed() {
-    Statement& query = statement(
-        "SELECT max(ifnull((SELECT max(rowid) FROM records), 0), "
-        "(SELECT user_version FROM pragma_user_version))");
+std::optional<std::int64_t> Table::singleNumber(const std::string& sql) {
+    Statement& query = statement(sql);
     std::optional<std::int64_t> result;
     if (query.next())
         result = query.int64At(0);
@@ -903,17 +901,18 @@ std::optional<std::int64_t> Table::highestIdEverUsed() {
     return result;
 }
 
+std::optional<std::int64_t> Table::highestIdEverUsed() {
+    return singleNumber(
+        "SELECT max(ifnull((SELECT max(rowid) FROM records), 0), "
+        "(SELECT user_version FROM pragma_user_version))");
+}
+
 std::optional<std::int64_t> Table::lowestIdEverUsed() {
     // Ids start at 1 in files that never had records moved in front, whose
     // application_id is 0; treating 0 as used costs one id and nothing else.
-    Statement& query = statement(
+    return singleNumber(
         "SELECT min(ifnull((SELECT min(rowid) FROM records), 0), "
         "(SELECT application_id FROM pragma_application_id), 0)");
-    std::optional<std::int64_t> result;
-    if (query.next())
-        result = query.int64At(0);
-    query.reset();
-    return result;
 }
 
 bool Table::noteLowestId(std::int64_t lowest) {
