@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+#include "bankedit/windows/editor_state.h"
+#include "bankedit/windows/record_editor_window.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "client/windows/candidate_sign_in_window.h"
@@ -27,6 +29,8 @@
 #include "config/scheme.h"
 #include "config/scheme_window.h"
 #include "config/settings_window.h"
+#include "console/logic/console_state.h"
+#include "console/windows/sign_in_window.h"
 #include "platform/fake_platform.h"
 #include "store/record_store.h"
 #include "store/tables.h"
@@ -48,6 +52,8 @@ struct Stage {
     store::RecordStore store;
     platform::FakePlatform fake;
     client::RunState state;
+    console::ConsoleState consoleState;
+    bankedit::EditorState editorState;
     // Windows the picture needs besides the one it shows (an opener), and
     // the one it shows; destroyed after the picture, newest first.
     std::vector<std::unique_ptr<QWidget>> windows;
@@ -139,13 +145,42 @@ QWidget* openScheme(Stage& stage) {
     return window->ready() ? window : nullptr;
 }
 
+// The console's sign-in window, as it opens over the console.
+QWidget* openConsoleSignIn(Stage& stage) {
+    return stage.keep(std::make_unique<console::SignInWindow>(stage.consoleState, stage.store,
+                                                              stage.fake.platform(), nullptr));
+}
+
+// The bank editor's record editor on the car bank's first question that
+// has a picture.
+QWidget* openRecordEditor(Stage& stage) {
+    bankedit::EditorState& state = stage.editorState;
+    state.bankName = std::string(tables::kCarBank);
+    state.workDir = stage.fake.directories.workingDir().toStdString();
+    state.startRecord = 1;
+    if (stage.store.openTable(tables::kCarBank)) {
+        for (stage.store.goFirst(); !stage.store.atEnd(); stage.store.skip()) {
+            if (!stage.store.readBytes(tables::field::kPicture).empty()) {
+                state.startRecord = static_cast<std::int32_t>(stage.store.recordNumber());
+                break;
+            }
+        }
+    }
+    stage.store.closeAllTables();
+    auto* window = stage.keep(
+        std::make_unique<bankedit::RecordEditorWindow>(state, stage.store, stage.fake.platform()));
+    return window->ready() ? window : nullptr;
+}
+
 // Every picture the help page shows of our windows. Adding a window is one
 // line here and an <img src="img/<name>.png"> in data/help/help.html.
 const std::vector<Shot> kShots = {
     {"shot-signin", {}, 0, openSignIn},
     {"shot-practice", {1280, 800}, 900, openPractice},
+    {"shot-console-signin", {}, 0, openConsoleSignIn},
     {"shot-settings", {}, 0, openSettings},
     {"shot-scheme", {1100, 600}, 900, openScheme},
+    {"shot-record-editor", {}, 0, openRecordEditor},
 };
 
 // A build machine's default font may lack Chinese; the pictures must show
