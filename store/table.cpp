@@ -612,20 +612,32 @@ bool Table::writeFields(bool allRecords,
     return endWrite(owns, ok);
 }
 
-bool Table::appendRecord(const std::vector<Value>& values) {
-    refresh();
+// A new record's values: no more than the fields, each of its field's kind.
+bool Table::fitsFields(const std::vector<Value>& values) const {
     if (values.size() > m_fields.size())
         return false;
     for (std::size_t i = 0; i < values.size(); ++i)
         if (values[i].kind() != m_fields[i].kind)
             return false;
+    return true;
+}
+
+// Binds `values` to m_insertSql, every field they leave out empty.
+void Table::bindNewRecord(Statement& insert, const std::vector<Value>& values) const {
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        insert.bind(static_cast<int>(i) + 1,
+                    i < values.size() ? values[i] : Value::emptyOf(m_fields[i].kind));
+}
+
+bool Table::appendRecord(const std::vector<Value>& values) {
+    refresh();
+    if (!fitsFields(values))
+        return false;
     bool owns = false;
     if (!beginWrite(owns))
         return false;
     Statement& insert = statement(m_insertSql);
-    for (std::size_t i = 0; i < m_fields.size(); ++i)
-        insert.bind(static_cast<int>(i) + 1,
-                    i < values.size() ? values[i] : Value::emptyOf(m_fields[i].kind));
+    bindNewRecord(insert, values);
     if (const auto id = takeNextId())
         insert.bindInt64(static_cast<int>(m_fields.size()) + 1, *id);
     const bool ok = insert.run();
@@ -992,11 +1004,8 @@ void Table::followMoves(const std::vector<std::int64_t>& before, const Moves& mo
 
 bool Table::insertRecord(std::int64_t after, const std::vector<Value>& values) {
     refresh();
-    if (values.size() > m_fields.size())
+    if (!fitsFields(values))
         return false;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (values[i].kind() != m_fields[i].kind)
-            return false;
     bool owns = false;
     if (!beginWrite(owns))
         return false;
@@ -1007,9 +1016,7 @@ bool Table::insertRecord(std::int64_t after, const std::vector<Value>& values) {
     ok = id && fault::reach("insert");
     if (ok) {
         Statement& insert = statement(m_insertSql);
-        for (std::size_t i = 0; i < m_fields.size(); ++i)
-            insert.bind(static_cast<int>(i) + 1,
-                        i < values.size() ? values[i] : Value::emptyOf(m_fields[i].kind));
+        bindNewRecord(insert, values);
         insert.bindInt64(static_cast<int>(m_fields.size()) + 1, *id);
         ok = insert.run();
         insert.reset();

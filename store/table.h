@@ -138,6 +138,8 @@ private:
     // sending records to the back. Every helper runs inside a write.
     using Moves = std::vector<std::pair<std::int64_t, std::int64_t>>;  // old id, new id
     bool catchUpUnderLock();
+    bool fitsFields(const std::vector<Value>& values) const;
+    void bindNewRecord(detail::Statement& insert, const std::vector<Value>& values) const;
     // The first column of the first row of `sql`; nullopt without one.
     std::optional<std::int64_t> singleNumber(const std::string& sql);
     std::optional<std::int64_t> highestIdEverUsed();
