@@ -9,6 +9,9 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     platform::RealPlatform platform;
+    // The tables lie beside the program and are opened by bare name, whoever
+    // started it from wherever.
+    platform.platform().directories.setWorkingDir(platform.platform().directories.programDir());
     client::RunState state;
     store::RecordStore store;
     client::CandidateSignInWindow signIn(state, store, platform.platform());

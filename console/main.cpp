@@ -5,6 +5,7 @@
 
 #include "console/logic/console_state.h"
 #include "console/windows/console_window.h"
+#include "platform/exit_status.h"
 #include "platform/real_platform.h"
 #include "store/record_store.h"
 
@@ -18,6 +19,6 @@ int main(int argc, char* argv[]) {
     console::ConsoleWindow window(state, store, platform.platform());
     window.show();
     if (!window.start())
-        return 0;
+        return state.startFailed ? platform::kFailureExitStatus : 0;
     return application.exec();
 }

@@ -35,17 +35,26 @@ std::string_view answerSound(bool right, std::int16_t sessionMode) {
     return right ? text::kSoundRight : text::kSoundWrong;
 }
 
-std::optional<AnswerOutcome> recordAnswer(store::RecordStore& store, const RunState& state,
+std::optional<AnswerOutcome> recordAnswer(store::RecordStore& store, RunState& state,
                                           AnswerButton button) {
     if (!answersAllowed(state.sessionMode))
         return std::nullopt;
+    const std::int64_t number = store.recordNumber();
+    const RecordedQuestion* recorded = recordedQuestion(state, number);
+    const double type = recorded ? recorded->type : store.readNumber(field::kQuestionType);
+    const std::string correct =
+        recorded ? recorded->correctAnswer : store.readText(field::kCorrectAnswer);
     AnswerOutcome outcome;
-    outcome.letter = answerLetter(button, questionKind(store.readNumber(field::kQuestionType)));
-    outcome.right = store.readText(field::kCorrectAnswer) == outcome.letter;
+    outcome.letter = answerLetter(button, questionKind(type));
+    outcome.right = correct == outcome.letter;
     outcome.known = knownLevel(outcome.right, state.questionSeconds, state.familiarSeconds);
     outcome.sound = answerSound(outcome.right, state.sessionMode);
     outcome.written = store.writeFields({{std::string(field::kAnswer), std::string(outcome.letter)},
                                          {std::string(field::kKnown), outcome.known}});
+    // The exam counts what the candidate chose, also if the paper file could
+    // not take it.
+    if (recorded)
+        state.examRecord.setAnswer(number, std::string(outcome.letter));
     outcome.autoAdvance = state.autoNextSetting == text::kYes;
     return outcome;
 }

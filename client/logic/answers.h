@@ -47,8 +47,10 @@ inline constexpr int kAutoAdvanceDelayMs = 300;
 
 // Writes 答案 and 程度 into the current record of the current table for
 // `button`. nullopt, with nothing written, when no practice, exam or review
-// runs. A later answer replaces an earlier one and its 程度.
-std::optional<AnswerOutcome> recordAnswer(store::RecordStore& store, const RunState& state,
+// runs. A later answer replaces an earlier one and its 程度. During an exam
+// the answer is judged against the recorded question and kept in
+// state.examRecord as well.
+std::optional<AnswerOutcome> recordAnswer(store::RecordStore& store, RunState& state,
                                           AnswerButton button);
 
 }  // namespace client

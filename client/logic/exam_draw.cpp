@@ -223,8 +223,15 @@ DrawResult drawExamPaper(store::RecordStore& store, const RunState& state,
     }
     std::vector<std::int64_t> drawn;
     for (auto it = order.begin(); remaining > 0 && it != order.end(); ++it) {
-        store.goTo(*it);
-        const auto need = needed.find(store.readInt16(field::kCategory));
+        // The order holds record numbers of this very table.
+        if (!store.goTo(*it))
+            return DrawResult::PaperFailed;
+        // A question belongs to a category as the counts above and every
+        // condition see it: equal within the tolerance, not truncated.
+        const double category = store.readNumber(field::kCategory);
+        const auto need = std::find_if(needed.begin(), needed.end(), [&](const auto& entry) {
+            return store::numbersEqual(category, entry.first);
+        });
         if (need != needed.end() && need->second > 0) {
             --need->second;
             --remaining;
@@ -255,8 +262,9 @@ DrawResult startExamTables(store::RecordStore& store, RunState& state, platform:
     store.goFirst();
     state.sessionMode = mode::kExam;
     state.paperScored = false;
+    state.examRecord = ExamRecord::ofPaper(store);
     startExamClock(state);
-    state.sessionQuestionCount = store::toInt16(static_cast<double>(store.recordCount()));
+    state.sessionQuestionCount = sessionCount(state.examRecord.size());
     return DrawResult::Ok;
 }
 

@@ -192,6 +192,27 @@ TEST_F(ClientDraw, BankOfMoreThan8888QuestionsKeepsOnlyTheDrawn) {
     EXPECT_EQ(paperCategories(), (std::map<int, int>{{1, 1}}));
 }
 
+TEST_F(ClientDraw, CategoriesMatchWithinTheToleranceNotByTruncation) {
+    // 1.5 belongs to no category; 2.99999999 is category 3, as every count
+    // and condition of the store sees it.
+    makeScheme({{1, kCars, 10}, {2, kCars, 10}, {3, kCars, 10}});
+    ASSERT_TRUE(m_store.createTable(tables::kCarBank, tables::bankLayout()));
+    ASSERT_TRUE(m_store.openTable(tables::kCarBank));
+    const std::pair<const char*, double> questions[] = {
+        {"one", 1.0}, {"one and a half", 1.5}, {"almost three", 2.99999999}, {"two", 2.0}};
+    for (const auto& [text, category] : questions)
+        ASSERT_TRUE(
+            m_store.appendRecord({1, text, "", "A", store::Bytes{}, tables::kChoice, 0, category}));
+    m_store.closeAllTables();
+
+    ASSERT_EQ(draw(kCars), DrawResult::Ok);
+    std::map<std::string, double> paper;
+    for (m_store.goFirst(); !m_store.atEnd(); m_store.skip())
+        paper[m_store.readText(field::kText)] = m_store.readNumber(field::kCategory);
+    EXPECT_EQ(paper, (std::map<std::string, double>{
+                         {"one", 1.0}, {"almost three", 2.99999999}, {"two", 2.0}}));
+}
+
 TEST_F(ClientDraw, ShuffleTakesTheKthRemainingRecord) {
     makeBank({{1, 4}});
     platform::FakeRandom random;
@@ -275,6 +296,10 @@ TEST_F(ClientDraw, StartSetsTheRunningExam) {
     EXPECT_EQ(m_state.clockMinutes, 0);
     EXPECT_EQ(m_state.sessionQuestionCount, 3);
     EXPECT_EQ(m_store.recordNumber(), 1);
+    // The client keeps its own record of the paper as drawn.
+    EXPECT_EQ(m_state.examRecord.size(), 3);
+    EXPECT_EQ(*m_state.examRecord.question(1),
+              (RecordedQuestion{m_store.readNumber(field::kQuestionType), "A", ""}));
 }
 
 TEST_F(ClientDraw, MissingTablesNameTheirMessage) {

@@ -4,20 +4,20 @@
 
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
-#include "store/tables.h"
 
 namespace client {
-
-namespace field = store::tables::field;
 
 namespace {
 
 // The hint for the record just reached, before showQuestion refines it. Off
 // the records the answer reads empty, so the hint is cleared.
-HintUpdate hintAfterMove(store::RecordStore& store, std::int16_t sessionMode) {
-    if (sessionMode == mode::kExam || store.readText(field::kAnswer).empty())
+HintUpdate hintAfterMove(store::RecordStore& store, const RunState& state) {
+    if (state.sessionMode == mode::kExam)
         return HintUpdate::clear();
-    return HintUpdate::set(hintText(store.readText(field::kCorrectAnswer)));
+    const AnswerPair answers = currentAnswers(store, state);
+    if (answers.answer.empty())
+        return HintUpdate::clear();
+    return HintUpdate::set(hintText(answers.correctAnswer));
 }
 
 NavigationResult goToQuestion(store::RecordStore& store, int number) {
@@ -36,7 +36,7 @@ std::optional<NavigationResult> nextQuestion(store::RecordStore& store, RunState
         return std::nullopt;
     store.skip(1);
     NavigationResult result;
-    result.hint = hintAfterMove(store, state.sessionMode);
+    result.hint = hintAfterMove(store, state);
     result.restartQuestionClock = true;
     if (store.atEnd()) {
         store.skip(-1);
@@ -62,7 +62,7 @@ std::optional<NavigationResult> previousQuestion(store::RecordStore& store, cons
         result.showQuestion = false;
         return result;
     }
-    result.hint = hintAfterMove(store, state.sessionMode);
+    result.hint = hintAfterMove(store, state);
     result.sliderPosition = sliderPosition - 1;
     result.cell = cellOf(result.sliderPosition);
     return result;

@@ -33,7 +33,7 @@ DrawResult begin(store::RecordStore& store, RunState& state, std::int16_t sessio
     store.goFirst();
     state.sessionMode = sessionMode;
     startPracticeClock(state);
-    state.sessionQuestionCount = store::toInt16(static_cast<double>(store.recordCount()));
+    state.sessionQuestionCount = sessionCount(store.recordCount());
     return DrawResult::Ok;
 }
 
@@ -101,7 +101,7 @@ DrawResult continueTargetedPractice(store::RecordStore& store, RunState& state) 
     store.goFirst();
     state.sessionMode = mode::kTargeted;
     state.questionSeconds = 0;
-    state.sessionQuestionCount = store::toInt16(static_cast<double>(store.recordCount()));
+    state.sessionQuestionCount = sessionCount(store.recordCount());
     return DrawResult::Ok;
 }
 

@@ -39,6 +39,28 @@ QuestionRecord readQuestion(store::RecordStore& store) {
     return question;
 }
 
+const RecordedQuestion* recordedQuestion(const RunState& state, std::int64_t number) {
+    const bool examShown = state.sessionMode == mode::kExam || state.sessionMode == mode::kTimeUp ||
+                           state.sessionMode == mode::kReview;
+    return examShown ? state.examRecord.question(number) : nullptr;
+}
+
+QuestionRecord readQuestion(store::RecordStore& store, const RunState& state) {
+    QuestionRecord question = readQuestion(store);
+    if (const RecordedQuestion* recorded = recordedQuestion(state, question.recordNumber)) {
+        question.type = recorded->type;
+        question.answer = recorded->answer;
+        question.correctAnswer = recorded->correctAnswer;
+    }
+    return question;
+}
+
+AnswerPair currentAnswers(store::RecordStore& store, const RunState& state) {
+    if (const RecordedQuestion* recorded = recordedQuestion(state, store.recordNumber()))
+        return {recorded->answer, recorded->correctAnswer};
+    return {store.readText(field::kAnswer), store.readText(field::kCorrectAnswer)};
+}
+
 TypeSetup setQuestionType(QuestionKind kind) {
     if (kind == QuestionKind::TrueFalse)
         return {false, text::kMarkRight, text::kMarkWrong, text::kTrueFalseInstruction};

@@ -12,6 +12,7 @@
 namespace client {
 
 struct RunState;
+struct RecordedQuestion;
 
 // 题型 0 is a true/false question (answered "A" = √ or "B" = ×); every other
 // value is a choice question (answered "A".."D"). Answer entry uses the same
@@ -31,6 +32,22 @@ struct QuestionRecord {
 
 // Reads the current record of the current table (empty values off the records).
 QuestionRecord readQuestion(store::RecordStore& store);
+// The same, except that during an exam and its review the type and both
+// answers are what the client recorded (exam_record.h), not what the file
+// says now.
+QuestionRecord readQuestion(store::RecordStore& store, const RunState& state);
+
+// The recorded question `number` of the running exam or its review; nullptr
+// in any other mode or outside the paper.
+const RecordedQuestion* recordedQuestion(const RunState& state, std::int64_t number);
+
+// The given and correct answer of the current record, as readQuestion(store,
+// state) has them.
+struct AnswerPair {
+    std::string answer;
+    std::string correctAnswer;
+};
+AnswerPair currentAnswers(store::RecordStore& store, const RunState& state);
 
 // setQuestionType: visibility of 按钮1/按钮4, captions of 按钮2/按钮3, 标签28.
 struct TypeSetup {

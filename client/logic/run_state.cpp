@@ -1,8 +1,15 @@
 #include "client/logic/run_state.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "client/logic/messages.h"
 
 namespace client {
+
+int sessionCount(std::int64_t records) {
+    return static_cast<int>(std::clamp<std::int64_t>(records, 0, std::numeric_limits<int>::max()));
+}
 
 std::string companyPane() {
     std::string pane(text::kCompanyPrefix);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "client/logic/exam_record.h"
+
 namespace client {
 
 struct RunState {
@@ -21,7 +23,9 @@ struct RunState {
     // Seconds spent on the current question; the question timer advances it.
     std::int16_t questionSeconds = 0;
     // Records of the session table, set when a practice or exam starts.
-    std::int16_t sessionQuestionCount = 0;
+    // Wider than the other counters: practice sets of large banks run to
+    // hundreds of thousands of questions.
+    int sessionQuestionCount = 0;
     // The session clock: seconds and minutes shown in 标签8.
     std::int16_t clockSeconds = 0;
     std::int16_t clockMinutes = 0;
@@ -30,6 +34,9 @@ struct RunState {
     // Set when the running exam's paper starts being scored; a paper is
     // scored once, however the hand-in and the time-up cross (scoring.h).
     bool paperScored = false;
+    // The running exam as the client recorded it (exam_record.h); empty
+    // outside an exam and its review.
+    ExamRecord examRecord;
 
     // From sys_para, read once at start (parameters.h).
     std::string schoolName;
@@ -44,6 +51,9 @@ struct RunState {
     // Never filled by the client; shown empty in the status bar.
     std::string computerName;
 };
+
+// A record count as a session count (saturating, never negative).
+int sessionCount(std::int64_t records);
 
 // Status bar pane 0: the vendor's company line.
 std::string companyPane();

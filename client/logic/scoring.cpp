@@ -9,10 +9,6 @@
 
 namespace client {
 
-namespace field = store::tables::field;
-using store::Compare;
-using store::Condition;
-
 HandInStep handInStep(std::int16_t sessionMode) {
     switch (sessionMode) {
         case mode::kSequential:
@@ -48,19 +44,16 @@ bool beginScoring(RunState& state) {
     return true;
 }
 
-PaperCounts countPaper(store::RecordStore& store) {
-    const std::string answer(field::kAnswer);
-    const std::vector<std::int64_t> counts = store.countEach({
-        Condition::fields(answer, Compare::Equal, std::string(field::kCorrectAnswer)),
-        Condition::fields(answer, Compare::NotEqual, std::string(field::kCorrectAnswer)),
-        Condition::fieldEquals(answer, ""),
-    });
+PaperCounts countPaper(const ExamRecord& exam) {
     PaperCounts paper;
-    paper.total = store::toInt16(static_cast<double>(store.recordCount()));
-    if (counts.size() == 3) {
-        paper.right = store::toInt16(static_cast<double>(counts[0]));
-        paper.wrong = store::toInt16(static_cast<double>(counts[1]));
-        paper.blank = store::toInt16(static_cast<double>(counts[2]));
+    paper.total = sessionCount(exam.size());
+    for (const RecordedQuestion& question : exam.questions()) {
+        if (question.answer == question.correctAnswer)
+            ++paper.right;
+        else
+            ++paper.wrong;
+        if (question.answer.empty())
+            ++paper.blank;
     }
     return paper;
 }
@@ -93,24 +86,21 @@ std::int16_t modeAfterReport(bool reviewChosen) {
     return reviewChosen ? mode::kReview : mode::kIdle;
 }
 
-std::vector<ReviewCell> prepareReview(store::RecordStore& store) {
+std::vector<ReviewCell> prepareReview(const ExamRecord& exam) {
     std::vector<ReviewCell> cells;
     int number = 0;
-    for (store.goFirst(); !store.atEnd(); store.skip()) {
+    for (const RecordedQuestion& question : exam.questions()) {
         ReviewCell cell;
         cell.cell = cellOf(++number);
-        const std::string answer = store.readText(field::kAnswer);
-        if (!answer.empty()) {
-            const bool right = answer == store.readText(field::kCorrectAnswer);
+        if (!question.answer.empty()) {
+            const bool right = question.answer == question.correctAnswer;
             cell.colour = right ? CellColour::Blue : CellColour::Red;
-            const std::string mark =
-                answerMark(questionKind(store.readNumber(field::kQuestionType)), answer);
+            const std::string mark = answerMark(questionKind(question.type), question.answer);
             if (!mark.empty())
                 cell.text = std::to_string(number) + std::string(text::kCellLabelGap) + mark;
         }
         cells.push_back(std::move(cell));
     }
-    store.goFirst();
     return cells;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client/logic/exam_record.h"
 #include "client/logic/presentation.h"
 #include "store/record_store.h"
 
@@ -49,20 +50,19 @@ bool scoreAfterConfirmation(ConfirmChoice choice, const RunState& state);
 bool beginScoring(RunState& state);
 
 struct PaperCounts {
-    std::int16_t total = 0;
+    int total = 0;
     // 答案 equal to 正确答案 (exact text).
-    std::int16_t right = 0;
+    int right = 0;
     // 答案 different from 正确答案; includes blank answers to questions with a
     // correct answer.
-    std::int16_t wrong = 0;
+    int wrong = 0;
     // 答案 empty.
-    std::int16_t blank = 0;
+    int blank = 0;
 
     bool operator==(const PaperCounts&) const = default;
 };
-// Counts the current table in one pass; the position does not matter and
-// does not move.
-PaperCounts countPaper(store::RecordStore& store);
+// Counts the exam as the client recorded it; the paper file is not read.
+PaperCounts countPaper(const ExamRecord& exam);
 
 // right >= passMark; every question is worth one point.
 bool passed(const PaperCounts& counts, std::int16_t passMark);
@@ -83,12 +83,12 @@ struct ReviewCell {
 
     bool operator==(const ReviewCell&) const = default;
 };
-// prepareReview: one cell per record of the current table, in record order.
+// prepareReview: one cell per question of the recorded exam, in paper order.
 // Unanswered: white, text unchanged. Answered: blue when right, red when not;
 // the text becomes the number, text::kCellLabelGap and the answer mark (√/×
 // for a true/false "A"/"B", unchanged for other letters; the letter itself on
-// a choice question). Leaves the table on its first record; the window then
+// a choice question). The window then puts the paper on its first record,
 // makes cell (0, 0) current and the slider 1.
-std::vector<ReviewCell> prepareReview(store::RecordStore& store);
+std::vector<ReviewCell> prepareReview(const ExamRecord& exam);
 
 }  // namespace client

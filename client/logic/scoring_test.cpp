@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/answers.h"
 #include "client/logic/messages.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
@@ -35,7 +36,7 @@ TEST_F(ClientScoring, SevenOfTenFailsAtNinety) {
     makePaper(paper);
     m_store.goLast();
 
-    const PaperCounts counts = countPaper(m_store);
+    const PaperCounts counts = countPaper(ExamRecord::ofPaper(m_store));
     EXPECT_EQ(counts, (PaperCounts{10, 7, 3, 1}));
     EXPECT_EQ(m_store.recordNumber(), 10);
     EXPECT_FALSE(passed(counts, 90));
@@ -55,7 +56,7 @@ TEST_F(ClientScoring, ScoreEqualToThePassMarkPasses) {
 
 TEST_F(ClientScoring, UnansweredWithoutCorrectAnswerIsRightAndBlank) {
     makePaper({{kChoice, "", "", ""}, {kChoice, "", "", "A"}});
-    EXPECT_EQ(countPaper(m_store), (PaperCounts{2, 1, 1, 2}));
+    EXPECT_EQ(countPaper(ExamRecord::ofPaper(m_store)), (PaperCounts{2, 1, 1, 2}));
 }
 
 TEST_F(ClientScoring, ReviewColoursAndMarksEachCell) {
@@ -73,7 +74,7 @@ TEST_F(ClientScoring, ReviewColoursAndMarksEachCell) {
     makePaper(paper);
     m_store.goLast();
 
-    const std::vector<ReviewCell> cells = prepareReview(m_store);
+    const std::vector<ReviewCell> cells = prepareReview(ExamRecord::ofPaper(m_store));
     ASSERT_EQ(cells.size(), 27u);
     EXPECT_EQ(cells[0], (ReviewCell{{0, 0}, CellColour::White, std::nullopt}));
     EXPECT_EQ(cells[1], (ReviewCell{{0, 1}, CellColour::Blue, "2      √"}));
@@ -82,7 +83,51 @@ TEST_F(ClientScoring, ReviewColoursAndMarksEachCell) {
     EXPECT_EQ(cells[4], (ReviewCell{{0, 4}, CellColour::Red, "5      B"}));
     EXPECT_EQ(cells[5], (ReviewCell{{0, 5}, CellColour::Blue, "6      C"}));
     EXPECT_EQ(cells[26], (ReviewCell{{1, 1}, CellColour::Blue, "27      D"}));
-    EXPECT_EQ(m_store.recordNumber(), 1);
+    EXPECT_EQ(m_store.recordNumber(), 27);
+}
+
+TEST_F(ClientScoring, CountsAreNotSixteenBit) {
+    std::vector<RecordedQuestion> questions(100000, RecordedQuestion{kChoice, "A", "A"});
+    questions[7].answer = "";
+    questions[99999].answer = "B";
+    EXPECT_EQ(countPaper(ExamRecord(std::move(questions))), (PaperCounts{100000, 99998, 2, 1}));
+}
+
+// What a candidate with a terminal could do to the paper file while the
+// exam runs: every answer made right, the correct answers rewritten.
+void tamperWithPaper(const std::filesystem::path& dir) {
+    store::RecordStore other(dir);
+    ASSERT_TRUE(other.openTable(tables::kExamPaper));
+    ASSERT_TRUE(other.writeFields(true, {{std::string(tables::field::kAnswer), "C"},
+                                         {std::string(tables::field::kCorrectAnswer), "C"}}));
+}
+
+TEST_F(ClientScoring, ExamIsScoredFromWhatTheClientRecordedNotFromTheFile) {
+    makePaper({{kChoice, "", "", "A"}, {kChoice, "", "", "B"}, {kTf, "", "", "A"}});
+    RunState state{.sessionMode = mode::kExam, .examRecord = ExamRecord::ofPaper(m_store)};
+    m_store.goTo(2);
+    ASSERT_TRUE(recordAnswer(m_store, state, AnswerButton::B));
+    tamperWithPaper(m_dir.path());
+
+    // The file says C everywhere; the client still judges and shows by its record.
+    m_store.goTo(1);
+    const auto outcome = recordAnswer(m_store, state, AnswerButton::A);
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->right);
+    m_store.goTo(3);
+    EXPECT_EQ(readQuestion(m_store, state).answer, "");
+    EXPECT_EQ(readQuestion(m_store, state).correctAnswer, "A");
+    EXPECT_EQ(currentAnswers(m_store, state).correctAnswer, "A");
+    EXPECT_EQ(readQuestion(m_store).answer, "C");  // the file itself was changed
+
+    EXPECT_EQ(countPaper(state.examRecord), (PaperCounts{3, 2, 1, 1}));
+    const auto cells = prepareReview(state.examRecord);
+    EXPECT_EQ(cells[0].colour, CellColour::Blue);
+    EXPECT_EQ(cells[2].colour, CellColour::White);
+
+    // Outside the exam and its review the file is what counts.
+    state.sessionMode = mode::kSequential;
+    EXPECT_EQ(readQuestion(m_store, state).answer, "C");
 }
 
 TEST(ClientHandIn, StepOfEachMode) {

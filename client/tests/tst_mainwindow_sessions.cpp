@@ -120,6 +120,7 @@ bool startPaper(SignedIn& fixture, MainWindow& window, const std::vector<Questio
         return false;
     fixture.state.sessionMode = mode::kExam;
     fixture.state.paperScored = false;
+    fixture.state.examRecord = ExamRecord::ofPaper(fixture.store());
     window.resetAnswerControls();
     window.buildAnswerGrid();
     window.showQuestion();
@@ -388,6 +389,14 @@ private slots:
                             {.type = tf, .answer = "B", .correct = "A"}}));
         window.onGridCellClicked(0, 3);
         Confirmations confirmations(pressHandIn);
+        // Another program rewrites the paper file during the exam; the client
+        // scores and reviews what it recorded itself.
+        {
+            store::RecordStore terminal(fixture.store().tablePath("x").parent_path());
+            QVERIFY(terminal.openTable(store::tables::kExamPaper));
+            QVERIFY(terminal.writeFields(true, {{std::string(field::kAnswer), "A"},
+                                                {std::string(field::kCorrectAnswer), "A"}}));
+        }
 
         window.handIn();  // the report's default answer is Yes
 
@@ -405,7 +414,10 @@ private slots:
         for (int column = 0; column < 5; ++column) {
             QCOMPARE(background(cell(window, 0, column)), expected[column].first);
             QCOMPARE(cell(window, 0, column)->text(), expected[column].second);
+            // The whole paper is under review, visited or not.
+            QVERIFY(cell(window, 0, column)->font().bold());
         }
+        QCOMPARE(fixture.shownTexts()[1], reportText(5, 2, 3, 1));
         auto* grid = control<QTableWidget>(window, "高级表格1");
         QVERIFY(grid->isEnabled());
         QCOMPARE(grid->currentColumn(), 0);
@@ -734,6 +746,51 @@ private slots:
         QCOMPARE(fixture.shownTexts().back(), qtText(text::kAllPassed));
         QCOMPARE(fixture.state.sessionMode, mode::kIdle);
         QVERIFY(!clockRunning(window));
+        // Going idle leaves the last question's instruction where it is.
+        QCOMPARE(shown(window, "标签28"), qtText(text::kChoiceInstruction));
+
+        // The empty last pass leaves the next session numbered from 1: each
+        // answer marks its own cell.
+        window.onToolbarClick(ToolbarAction::SequentialPractice);
+        auto* slider = control<QSlider>(window, "滑块条1");
+        QCOMPARE(slider->minimum(), 1);
+        QCOMPARE(slider->maximum(), 10);
+        const QString gap = qtText(text::kCellLabelGap);
+        for (int number = 1; number <= 10; ++number) {
+            window.answer(AnswerButton::A);
+            QCOMPARE(cell(window, 0, number - 1)->text(), QString::number(number) + gap + "A");
+            window.nextQuestion();
+        }
+        QCOMPARE(slider->value(), 10);
+    }
+
+    void practiceOfMoreQuestionsThanSixteenBitsHold() {
+        SignedIn fixture;
+        QVERIFY(fixture.ready);
+        constexpr int kQuestions = 40000;
+        {
+            store::Transaction transaction(fixture.store());
+            QVERIFY(fixture.makeQuestions(store::tables::kCarBank,
+                                          std::vector<Question>(kQuestions, Question{})));
+            QVERIFY(transaction.commit());
+        }
+        MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.show();
+        window.onToolbarClick(ToolbarAction::SequentialPractice);
+
+        QCOMPARE(fixture.state.sessionQuestionCount, kQuestions);
+        QCOMPARE(shown(window, "标签5"), QString::number(kQuestions));
+        auto* count = control<QLabel>(window, "标签5");
+        QVERIFY(count->width() >= count->fontMetrics().horizontalAdvance(count->text()));
+        auto* slider = control<QSlider>(window, "滑块条1");
+        QCOMPARE(slider->maximum(), kQuestions);
+
+        slider->setValue(kQuestions);  // as the candidate drags it to the end
+        QCOMPARE(shown(window, "标签3"), QString::number(kQuestions));
+        window.answer(AnswerButton::A);
+        const GridCell last = cellOf(kQuestions);
+        QCOMPARE(cell(window, last.row, last.column)->text(),
+                 QString::number(kQuestions) + qtText(text::kCellLabelGap) + "A");
     }
 
     // Needs the demo data sources: the program directory is built from them.

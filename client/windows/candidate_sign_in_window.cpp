@@ -14,6 +14,7 @@
 #include "client/logic/sign_in.h"
 #include "client/windows/main_window.h"
 #include "client/windows/qt_text.h"
+#include "platform/exit_status.h"
 
 namespace client {
 
@@ -52,9 +53,12 @@ QPixmap photoPicture(QSize size) {
 
 }  // namespace
 
-void quitEventLoop() {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
+void quitAfterFailure() {
+    // Queued, so the handler that failed runs to its end first; the status
+    // tells scripts and session managers that the client did not just close.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(platform::kFailureExitStatus); },
+        Qt::QueuedConnection);
 }
 
 CandidateSignInWindow::CandidateSignInWindow(RunState& state, store::RecordStore& store,
@@ -64,7 +68,7 @@ CandidateSignInWindow::CandidateSignInWindow(RunState& state, store::RecordStore
       m_state(state),
       m_store(store),
       m_platform(platform),
-      m_quit(quit ? std::move(quit) : std::function<void()>(quitEventLoop)) {
+      m_quit(quit ? std::move(quit) : std::function<void()>(quitAfterFailure)) {
     createControls();
     onSignInCreated();
 }

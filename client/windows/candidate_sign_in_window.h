@@ -56,8 +56,9 @@ private:
     std::unique_ptr<MainWindow> m_mainWindow;
 };
 
-// The program's default way to end: the event loop quits once it runs, so it
-// also works from a handler that runs before exec().
-void quitEventLoop();
+// The program's default way to end after a failure it has reported: the
+// event loop ends with platform::kFailureExitStatus once it runs, so it also
+// works from a handler that runs before exec().
+void quitAfterFailure();
 
 }  // namespace client

@@ -96,7 +96,7 @@ MainWindow::MainWindow(RunState& state, store::RecordStore& store, platform::Pla
       m_state(state),
       m_store(store),
       m_platform(platform),
-      m_quit(quit ? std::move(quit) : std::function<void()>(quitEventLoop)) {
+      m_quit(quit ? std::move(quit) : std::function<void()>(quitAfterFailure)) {
     createControls();
     connectControls();
     m_startedUp = onMainWindowCreated(signInWindow);
@@ -169,9 +169,10 @@ void MainWindow::createMainArea() {
     m_questionCount = makeLabel(m_numberLine, "标签5", text::kIdleCount, {});
     numberRow->addWidget(m_questionCount);
     numberRow->addWidget(makeLabel(m_numberLine, "标签6", text::kNumberAfter, {}));
-    // Room for four digits, so the line keeps its width as the numbers grow.
+    // Room for six digits (practice sets of the largest banks), so the line
+    // keeps its width as the numbers grow.
     for (QLabel* number : {m_questionNumber, m_questionCount}) {
-        number->setMinimumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("8888")));
+        number->setMinimumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("888888")));
         number->setAlignment(Qt::AlignCenter);
     }
     m_numberLine->adjustSize();
@@ -411,8 +412,12 @@ void MainWindow::setAnswerControlsEnabled(bool enabled) {
 
 void MainWindow::showIdleControls() {
     setAnswerControlsEnabled(false);
-    applyTypeSetup(setQuestionType(QuestionKind::Choice));
-    m_instruction->clear();
+    // The instruction (标签28) keeps the last question's text.
+    const TypeSetup idle = setQuestionType(QuestionKind::Choice);
+    m_buttonA->setVisible(idle.buttons1And4Visible);
+    m_buttonD->setVisible(idle.buttons1And4Visible);
+    m_buttonB->setText(qtText(idle.caption2));
+    m_buttonC->setText(qtText(idle.caption3));
     setSliderPosition(1);
     m_hint->clear();
     m_questionText->clear();
@@ -430,6 +435,7 @@ void MainWindow::showIdleControls() {
 void MainWindow::resetToIdle() {
     m_store.closeAllTables();
     m_state.sessionMode = mode::kIdle;
+    m_state.examRecord = {};
     m_state.questionSeconds = 0;
     m_state.clockSeconds = 0;
     m_state.clockMinutes = 0;
@@ -442,11 +448,13 @@ void MainWindow::resetToIdle() {
 void MainWindow::resetAnswerControls() {
     setAnswerControlsEnabled(true);
     applyTypeSetup(setQuestionType(QuestionKind::Choice));
-    setSliderPosition(1);
-    m_state.sessionQuestionCount = store::toInt16(static_cast<double>(m_store.recordCount()));
+    m_state.sessionQuestionCount = sessionCount(m_store.recordCount());
     m_questionCount->setText(QString::number(m_state.sessionQuestionCount));
+    // Both ends at once: a maximum below the minimum (a session without
+    // questions) would drag the minimum down with it for every later session.
     const QSignalBlocker blocker(m_slider);
-    m_slider->setMaximum(m_state.sessionQuestionCount);
+    m_slider->setRange(1, std::max(1, m_state.sessionQuestionCount));
+    m_slider->setValue(1);
 }
 
 void MainWindow::buildAnswerGrid() {
@@ -506,7 +514,7 @@ void MainWindow::showQuestion() {
         resetToIdle();
         return;
     }
-    const QuestionRecord question = readQuestion(m_store);
+    const QuestionRecord question = readQuestion(m_store, m_state);
     const QuestionView view = presentQuestion(question, m_state.sessionMode, m_slider->value());
     m_questionNumber->setText(QString::number(question.recordNumber));
     applyTypeSetup(view.type);
@@ -596,7 +604,7 @@ void MainWindow::onSliderMoved(int position) {
 
 void MainWindow::showCorrectAnswer() {
     if (helpAllowed(m_state.sessionMode))
-        m_hint->setText(qtText(hintText(m_store.readText(store::tables::field::kCorrectAnswer))));
+        m_hint->setText(qtText(hintText(currentAnswers(m_store, m_state).correctAnswer)));
 }
 
 // ---- Session starts ----
@@ -717,7 +725,7 @@ void MainWindow::scorePaper() {
     // The paper is in: a time-up under the result report must not hand it in again.
     m_sessionClock->stop();
     m_questionClock->stop();
-    const PaperCounts counts = countPaper(m_store);
+    const PaperCounts counts = countPaper(m_state.examRecord);
     m_scoring = true;
     showMessage(resultMessage(counts, m_state.passMark));
     const platform::Answer answer =
@@ -736,7 +744,7 @@ void MainWindow::startReview() {
     m_sessionClock->stop();
     m_toolbar->show();
     m_grid->setEnabled(true);
-    for (const ReviewCell& review : prepareReview(m_store)) {
+    for (const ReviewCell& review : prepareReview(m_state.examRecord)) {
         QTableWidgetItem* item = m_grid->item(review.cell.row, review.cell.column);
         if (!item) {
             item = new QTableWidgetItem;
@@ -745,7 +753,12 @@ void MainWindow::startReview() {
         paintCell(*item, review.colour);
         if (review.text)
             item->setText(qtText(*review.text));
+        // The whole paper is under review, not only the questions visited.
+        QFont font = item->font();
+        font.setBold(true);
+        item->setFont(font);
     }
+    m_store.goFirst();
     m_grid->setCurrentCell(0, 0);
     setSliderPosition(1);
     showQuestion();

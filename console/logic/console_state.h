@@ -15,6 +15,9 @@ struct ConsoleState {
     // kSignedInMark once the administrator's password was right; anything
     // else after the sign-in window closed means nobody signed in.
     std::int16_t signInMark = 0;
+    // Set when the console ends before the sign-in because something failed
+    // (sys_para or the user data), as against the administrator cancelling.
+    bool startFailed = false;
 };
 
 }  // namespace console

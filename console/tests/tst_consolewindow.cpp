@@ -108,6 +108,8 @@ void TestConsoleWindow::start() {
     QCOMPARE(watcher.seen(), QStringList{qtText(text::kSignInTitle)});
     QCOMPARE(fixture.messages(), messages);
     QCOMPARE(state.signInMark == kSignedInMark, signedIn);
+    // Only damaged user data is a failure; a cancelled sign-in is not.
+    QCOMPARE(state.startFailed, messages.contains(qtText(text::kAdminRecordBroken)));
     QCOMPARE(window.isVisible(), signedIn);
     QCOMPARE(window.windowTitle(), qtText(text::kSignedInTitle));
     QCOMPARE(QString::fromStdString(state.programDir), fixture.dir());
@@ -127,6 +129,7 @@ void TestConsoleWindow::missingParameterTableEndsBeforeTheSignIn() {
 
     QVERIFY(!window.start());
 
+    QVERIFY(state.startFailed);
     QCOMPARE(fixture.messages(), QStringList{qtText(text::kParameterTableFailed)});
     QCOMPARE(fixture.fake.messageBoxes.shown()[0].title, QString());
     QVERIFY(watcher.seen().isEmpty());

@@ -92,6 +92,7 @@ bool ConsoleWindow::start() {
     if (!parameterTableOpens(m_store,
                              m_state.programDir + "/" + std::string(store::tables::kSysPara))) {
         m_platform.messageBoxes.show(this, {qtText(text::kParameterTableFailed)});
+        m_state.startFailed = true;
         close();
         return false;
     }

@@ -26,7 +26,8 @@ public:
     // The start sequence: fits the window to the screen, shows the help page,
     // checks that sys_para opens (else "打开参数表出错!") and holds the modal
     // sign-in window until it closes. True when the administrator signed in;
-    // otherwise the window has been closed and the console is to end.
+    // otherwise the window has been closed and the console is to end, with
+    // state.startFailed telling a failure from a cancelled sign-in.
     bool start();
 
     // ---- Event handlers of the four buttons ----

@@ -124,6 +124,7 @@ void SignInWindow::onOkClicked() {
             return;
         case SignInCheck::NoAdminRecord:
             m_platform.messageBoxes.show(this, {qtText(text::kAdminRecordBroken)});
+            m_state.startFailed = true;
             reject();
             return;
     }

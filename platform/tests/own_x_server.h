@@ -39,7 +39,8 @@ public:
     }
 
     // The display name (":N"), or "" when Xvfb could not be started.
-    std::string start() {
+    // `screen` is Xvfb's WxHxD.
+    std::string start(const char* screen = "640x480x24") {
         int fds[2];
         if (pipe(fds) != 0) {
             return {};
@@ -51,8 +52,8 @@ public:
             close(fds[0]);
             std::freopen("/dev/null", "w", stderr);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
