@@ -27,6 +27,9 @@ constexpr qint64 kPromptMs = 500;
 // Time the audio thread gets to handle a request.
 constexpr int kSettleMs = 3000;
 constexpr int kToneMs = 300;
+// The output may tell the end of a short sound as late as its buffer is long:
+// two seconds by PulseAudio's defaults.
+constexpr int kOutputBufferMs = 2000;
 
 bool writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
@@ -100,7 +103,7 @@ private slots:
         sound.play(m_dir.filePath("yes.wav"));
         QTRY_VERIFY_WITH_TIMEOUT(sound.isSettled(), kSettleMs);
         QVERIFY(sound.isPlaying());
-        QTRY_VERIFY_WITH_TIMEOUT(!sound.isPlaying(), 5 * kToneMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!sound.isPlaying(), kToneMs + kOutputBufferMs + kPromptMs);
     }
 
 private:
