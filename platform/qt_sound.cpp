@@ -4,11 +4,13 @@
 #include <QAudioSink>
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
+#include <QMutex>
+#include <QSet>
 #include <QThread>
 #include <atomic>
+#include <cstdio>
 
 #include "platform/wav_file.h"
 
@@ -23,15 +25,27 @@ struct QtSound::State {
 
 namespace {
 
-// The suite's sounds are short clicks and chimes; a larger file is not one
-// of them and is not read into memory.
-constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
-
 // How long the program's exit waits for the audio thread. A thread stuck in
 // the sound server after that is left behind rather than holding up the exit.
 constexpr int kShutdownWaitMs = 1000;
 
 QThread* g_audioThread = nullptr;
+
+// A school that replaces a sound with a file we cannot decode would otherwise
+// hear silence and never learn why. Said once per file: the same sound is
+// played on every answer.
+void reportUnplayable(const QString& path, const QString& reason) {
+    static QMutex mutex;
+    static QSet<QString> reported;
+    const QString file = QFileInfo(path).absoluteFilePath();
+    const QMutexLocker lock(&mutex);
+    if (reported.contains(file)) {
+        return;
+    }
+    reported.insert(file);
+    std::fprintf(stderr, "sound \"%s\" cannot be played: %s\n", qUtf8Printable(file),
+                 qUtf8Printable(reason));
+}
 
 void stopAudioThread() {
     if (g_audioThread == nullptr) {
@@ -70,25 +84,21 @@ public:
 
 private:
     void start(const QString& path) {
-        // Only a regular file: opening a named pipe would wait for a writer.
-        const QFileInfo info(path);
-        QFile file(path);
-        if (!info.isFile() || info.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly)) {
+        const WavResult read = readWav(path);
+        if (!read.sound) {
+            reportUnplayable(path, read.error);
             return;
         }
-        std::optional<WavSound> wav = decodeWav(file.readAll());
-        if (!wav) {
-            return;
-        }
+        const WavSound& wav = *read.sound;
         const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-        if (output.isNull() || !output.isFormatSupported(wav->format)) {
+        if (output.isNull() || !output.isFormatSupported(wav.format)) {
             return;
         }
 
         m_buffer = std::make_unique<QBuffer>();
-        m_buffer->setData(wav->samples);
+        m_buffer->setData(wav.samples);
         m_buffer->open(QIODevice::ReadOnly);
-        m_sink = std::make_unique<QAudioSink>(output, wav->format);
+        m_sink = std::make_unique<QAudioSink>(output, wav.format);
         QAudioSink* sink = m_sink.get();
         connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
             m_state->playing = state == QAudio::ActiveState;

@@ -10,7 +10,9 @@ namespace platform {
 // Reads the WAV file itself (wav_file.h) and writes its samples to the
 // default audio output through a QAudioSink. Plays nothing when the machine
 // has no audio output (a headless test machine, a PC without a sound server);
-// that is asked before every sound, since outputs come and go.
+// that is asked before every sound, since outputs come and go. A file that
+// cannot be read or decoded plays nothing either, and is named on standard
+// error with the reason, once per file for the life of the program.
 //
 // All audio work (reading the file, talking to the sound server) happens on
 // one audio thread shared by the whole program: play() only posts the request

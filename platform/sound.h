@@ -13,7 +13,7 @@ public:
     // a sound still playing. A relative path resolves against the working
     // directory; separators are '/'. A missing or unreadable file, one that is
     // not a WAV, and a machine without an audio output all play nothing. Never
-    // blocks on the audio system and never reports an error.
+    // blocks on the audio system and never reports an error to the caller.
     virtual void play(const QString& path) = 0;
 };
 

@@ -4,6 +4,7 @@
 // PulseAudio server of its own with a null output, so that the sounds are
 // really played and a stuck decoder or output would show.
 #include <sys/prctl.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QAudioDevice>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QMediaDevices>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +21,7 @@
 
 #include "platform/qt_sound.h"
 #include "platform/tests/wav_builder.h"
+#include "platform/wav_file.h"
 
 namespace {
 
@@ -27,11 +30,61 @@ constexpr qint64 kPromptMs = 500;
 // Time the audio thread gets to handle a request.
 constexpr int kSettleMs = 3000;
 constexpr int kToneMs = 300;
+// The output may tell the end of a short sound as late as its buffer is long:
+// two seconds by PulseAudio's defaults.
+constexpr int kOutputBufferMs = 2000;
+constexpr int kToneFrames = platform::test::kToneRate * kToneMs / 1000;
 
 bool writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
+
+// The tone in an encoding of libsndfile.
+bool writeTone(const QString& path, int format) {
+    using platform::test::kToneRate;
+    return platform::test::writeSndfile(path, platform::test::toneFrames(kToneFrames, 1, kToneRate),
+                                        1, kToneRate, format);
+}
+
+// What the process writes to standard error while this lives.
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        if (m_file.open()) {
+            m_saved = dup(STDERR_FILENO);
+            dup2(m_file.handle(), STDERR_FILENO);
+        }
+    }
+    ~StderrCapture() {
+        if (m_saved >= 0) {
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+        }
+    }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    bool isCapturing() const { return m_saved >= 0; }
+
+    QList<QByteArray> linesWith(const QString& text) {
+        QList<QByteArray> lines;
+        QFile written(m_file.fileName());
+        if (written.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : written.readAll().split('\n')) {
+                if (line.contains(text.toUtf8())) {
+                    lines.append(line);
+                }
+            }
+        }
+        return lines;
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
 
 }  // namespace
 
@@ -53,6 +106,17 @@ private slots:
         QVERIFY(writeFile(m_dir.filePath("cut.wav"), tone.left(tone.size() / 2)));
         QVERIFY(writeFile(m_dir.filePath("bad.wav"), platform::test::kNotAWav));
         QVERIFY(writeFile(m_dir.filePath("empty.wav"), {}));
+        QVERIFY(writeTone(m_dir.filePath("pcm24.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24));
+        QVERIFY(writeTone(m_dir.filePath("ulaw.wav"), SF_FORMAT_WAV | SF_FORMAT_ULAW));
+        QVERIFY(writeTone(m_dir.filePath("adpcm.wav"), SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM));
+
+        // Files of their own for the notes on standard error, which are said
+        // once for the life of the process.
+        QVERIFY(QDir(m_dir.path()).mkpath("once/folder.wav"));
+        QVERIFY(writeFile(m_dir.filePath("once/bad.wav"), platform::test::kNotAWav));
+        QVERIFY(writeFile(m_dir.filePath("once/empty.wav"), {}));
+        QVERIFY(writeTone(m_dir.filePath("once/aiff.wav"), SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
+        QVERIFY(writeTone(m_dir.filePath("once/adpcm.wav"), SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM));
     }
 
     // Files that play nothing come first, so that a player left stuck by one
@@ -66,6 +130,9 @@ private slots:
         QTest::newRow("a directory") << QStringList{"."} << false;
         QTest::newRow("an empty path") << QStringList{""} << false;
         QTest::newRow("a cut-off WAV") << QStringList{"cut.wav"} << true;
+        QTest::newRow("a 24-bit WAV") << QStringList{"pcm24.wav"} << true;
+        QTest::newRow("a µ-law WAV") << QStringList{"ulaw.wav"} << true;
+        QTest::newRow("an ADPCM WAV") << QStringList{"adpcm.wav"} << true;
         QTest::newRow("a small WAV") << QStringList{"yes.wav"} << true;
         QTest::newRow("the same WAV twice at once") << QStringList{"yes.wav", "yes.wav"} << true;
         QTest::newRow("a WAV cut off by another") << QStringList{"yes.wav", "no.wav"} << true;
@@ -92,6 +159,39 @@ private slots:
         QVERIFY2(timer.elapsed() < kPromptMs, qPrintable(QString::number(timer.elapsed())));
     }
 
+    void unplayableFileIsNamedOnce_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("a file that is not a WAV") << "once/bad.wav" << true;
+        QTest::newRow("an empty file") << "once/empty.wav" << true;
+        QTest::newRow("a directory") << "once/folder.wav" << true;
+        QTest::newRow("a missing file") << "once/missing.wav" << true;
+        QTest::newRow("a sound file of another kind") << "once/aiff.wav" << true;
+        QTest::newRow("a WAV that plays is not named") << "once/adpcm.wav" << false;
+    }
+
+    // Played again and again, by one QtSound and by others.
+    void unplayableFileIsNamedOnce() {
+        QFETCH(QString, file);
+        QFETCH(bool, named);
+        const QString path = m_dir.filePath(file);
+        StderrCapture capture;
+        QVERIFY(capture.isCapturing());
+        for (int i = 0; i < 3; ++i) {
+            platform::QtSound sound;
+            sound.play(path);
+            sound.play(path);
+            QTRY_VERIFY_WITH_TIMEOUT(sound.isSettled(), kSettleMs);
+        }
+        const QList<QByteArray> lines = capture.linesWith(path);
+        QCOMPARE(lines.size(), named ? 1 : 0);
+        if (named) {
+            const QString reason = platform::readWav(path).error;
+            QVERIFY(!reason.isEmpty());
+            QVERIFY2(lines.front().contains(reason.toUtf8()), lines.front().constData());
+        }
+    }
+
     void soundEndsByItself() {
         if (!m_withOutput) {
             QSKIP("no audio output here");
@@ -100,7 +200,7 @@ private slots:
         sound.play(m_dir.filePath("yes.wav"));
         QTRY_VERIFY_WITH_TIMEOUT(sound.isSettled(), kSettleMs);
         QVERIFY(sound.isPlaying());
-        QTRY_VERIFY_WITH_TIMEOUT(!sound.isPlaying(), 5 * kToneMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!sound.isPlaying(), kToneMs + kOutputBufferMs + kPromptMs);
     }
 
 private:
