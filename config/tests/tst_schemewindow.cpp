@@ -126,6 +126,16 @@ void doubleClickCell(SchemeWindow& window, int row, int column) {
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+// A double-click on the grid's empty area, just below its last row.
+void doubleClickBelowTheLastRow(SchemeWindow& window) {
+    QTableWidget* table = grid(window);
+    const QRect last = table->visualRect(table->model()->index(table->rowCount() - 1, 1));
+    const QPoint empty(last.center().x(), last.bottom() + last.height());
+    QVERIFY(table->viewport()->rect().contains(empty));
+    QVERIFY(!table->indexAt(empty).isValid());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, empty);
+}
+
 // The demo tables in `dir`, as the build ships them.
 bool makeDemoData(const QString& dir) {
     return tools::makeProgramData(QStringLiteral(CONFIG_DATA_DIR), dir, true).ok;
@@ -218,7 +228,7 @@ private slots:
         QCOMPARE(fixture.store().currentTableName(), std::string());
     }
 
-    // Cells that must not reach the input box, and what the user is told.
+    // Places that must not reach the input box, and what the user is told.
     void cellsWithoutACountAreRefused_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
@@ -229,6 +239,8 @@ private slots:
         QTest::newRow("a category name") << 2 << 0 << notEditable;
         QTest::newRow("a pair without a scheme record")
             << 2 << 4 << qt(scheme_text::kNoSchemeRecord);
+        // Row -1: the empty area below the rows, after a count was chosen.
+        QTest::newRow("the empty area below the rows") << -1 << 1 << notEditable;
     }
     void cellsWithoutACountAreRefused() {
         QFETCH(int, row);
@@ -241,7 +253,14 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        doubleClickCell(window, row, column);
+        if (row >= 0) {
+            doubleClickCell(window, row, column);
+        } else {
+            QTableWidget* table = grid(window);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualRect(table->model()->index(1, column)).center());
+            doubleClickBelowTheLastRow(window);
+        }
 
         QVERIFY(fixture.fake.inputBox.shown().empty());
         QVERIFY(fixture.shownMessages() == std::vector<QString>{message});
@@ -251,15 +270,22 @@ private slots:
         QVERIFY(window.isVisible());
     }
 
+    // The grid is then nearly all empty area: every double-click is refused.
     void emptyCategoryTableLeavesOnlyTheHeadingRow() {
         SchemeFixture fixture;
         QVERIFY(fixture.make({}, {{1, kCars, 10}}));
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(grid(window)->rowCount(), 1);
-        window.editCell(0, 1);
-        window.editCell(1, 1);
+
+        doubleClickCell(window, 0, 1);
+        doubleClickBelowTheLastRow(window);
+        doubleClickBelowTheLastRow(window);
+
         QVERIFY(fixture.fake.inputBox.shown().empty());
-        QVERIFY(fixture.shownMessages() == std::vector<QString>(2, qt(scheme_text::kNotEditable)));
+        QVERIFY(fixture.shownMessages() == std::vector<QString>(3, qt(scheme_text::kNotEditable)));
+        QVERIFY(window.isVisible());
     }
 
     // Edits that reach the input box but must not be stored.
