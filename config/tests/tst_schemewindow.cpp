@@ -19,6 +19,7 @@
 #include "config/scheme_window.h"
 #include "platform/fake_platform.h"
 #include "platform/qt_text.h"
+#include "store/fault_hook.h"
 #include "store/record_store.h"
 #include "store/tables.h"
 #include "tools/programdata.h"
@@ -107,6 +108,18 @@ public:
 private:
     QTemporaryDir m_dir;
     store::RecordStore m_store;
+};
+
+// Every write of the store fails at its commit, as on a full disk, for as
+// long as this lives.
+class FailingCommits {
+public:
+    FailingCommits() {
+        store::fault::setHook([](std::string_view point) { return point != "commit"; });
+    }
+    ~FailingCommits() { store::fault::setHook(nullptr); }
+    FailingCommits(const FailingCommits&) = delete;
+    FailingCommits& operator=(const FailingCommits&) = delete;
 };
 
 QTableWidget* grid(SchemeWindow& window) {
@@ -294,23 +307,28 @@ private slots:
         QTest::addColumn<QString>("removeBeforeEdit");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("cancel") << std::optional<int>() << QString() << QString() << false;
-        QTest::newRow("negative count")
-            << std::optional<int>(-1) << QString() << qt(scheme_text::kCountOutOfRange) << false;
+        QTest::addColumn<bool>("writeFails");
+        QTest::newRow("cancel") << std::optional<int>() << QString() << QString() << false << false;
+        QTest::newRow("negative count") << std::optional<int>(-1) << QString()
+                                        << qt(scheme_text::kCountOutOfRange) << false << false;
         QTest::newRow("count beyond 16 bits")
-            << std::optional<int>(40000) << QString() << qt(scheme_text::kCountOutOfRange) << false;
+            << std::optional<int>(40000) << QString() << qt(scheme_text::kCountOutOfRange) << false
+            << false;
         QTest::newRow("category table gone meanwhile")
             << std::optional<int>(5) << qt(tables::kCategories)
-            << qt(scheme_text::kOpenCategoriesFailed) << true;
+            << qt(scheme_text::kOpenCategoriesFailed) << true << false;
         QTest::newRow("scheme table gone meanwhile")
             << std::optional<int>(5) << qt(tables::kExamScheme)
-            << qt(scheme_text::kOpenSchemeFailed) << true;
+            << qt(scheme_text::kOpenSchemeFailed) << true << false;
+        QTest::newRow("the write fails")
+            << std::optional<int>(5) << QString() << qt(scheme_text::kWriteFailed) << false << true;
     }
     void editsThatAreNotStored() {
         QFETCH(std::optional<int>, typed);
         QFETCH(QString, removeBeforeEdit);
         QFETCH(QString, message);
         QFETCH(bool, closes);
+        QFETCH(bool, writeFails);
         SchemeFixture fixture;
         QVERIFY(fixture.makeSmall());
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
@@ -320,7 +338,12 @@ private slots:
             QVERIFY(fixture.removeTable(removeBeforeEdit.toStdString()));
         fixture.fake.inputBox.answerNext(typed);
 
-        window.editCell(1, 1);
+        {
+            std::optional<FailingCommits> failing;
+            if (writeFails)
+                failing.emplace();
+            window.editCell(1, 1);
+        }
 
         QCOMPARE(fixture.fake.inputBox.shown().size(), 1u);
         QCOMPARE(cellText(window, 1, 1), QStringLiteral("10"));

@@ -163,6 +163,26 @@ private slots:
         QCOMPARE(bank[4].text, std::string("q05"));
     }
 
+    void aFailedSaveIsReportedAndKeepsTheEdits() {
+        BankFixture fixture;
+        QVERIFY(fixture.makeStandard());
+        fixture.state.startRecord = 4;
+        RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.show();
+
+        {
+            const FailingCommits failing;
+            perform(window, {"编辑框2=新的题目", "按钮11"});
+        }
+
+        QCOMPARE(fixture.messages(), QStringList{message(text::kSaveFailed)});
+        QCOMPARE(fixture.textsOnDisk(tables::kCarBank), range(1, 10));
+        QCOMPARE(shownText(window), QStringLiteral("新的题目"));
+        // The store is usable again: the same edit saves once the disk takes it.
+        perform(window, {"按钮11"});
+        QCOMPARE(fixture.onDisk(tables::kCarBank)[3].text, std::string("新的题目"));
+    }
+
     void aNewRecordShowsNoCategoryAndStoresCategoryZero() {
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
