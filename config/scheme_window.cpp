@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTableWidget>
 
@@ -44,6 +45,9 @@ SchemeWindow::SchemeWindow(store::RecordStore& store, platform::Platform platfor
     : QDialog(parent), m_store(store), m_platform(platform) {
     createControls(host);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &SchemeWindow::editCell);
+    // The view reports double-clicks on cells only; one on the empty area
+    // below the rows must be refused as well, not ignored.
+    m_grid->viewport()->installEventFilter(this);
 
     move(0, 0);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -159,6 +163,17 @@ void SchemeWindow::showCount(int row, int column) {
     QTableWidgetItem* item = makeCell(count ? QString::number(*count) : QString());
     item->setTextAlignment(Qt::AlignCenter);
     m_grid->setItem(row, column, item);
+}
+
+bool SchemeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* click = static_cast<const QMouseEvent*>(event);
+        if (!m_grid->indexAt(click->position().toPoint()).isValid()) {
+            editCell(kNoCell, kNoCell);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SchemeWindow::editCell(int row, int column) {

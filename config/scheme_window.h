@@ -29,11 +29,14 @@ public:
     bool ready() const { return m_ready; }
     int exec() override;
 
-    // The double-click handler of 高级表格1 for cell (row, column).
+    // The double-click handler of 高级表格1 for cell (row, column); kNoCell
+    // for a place with no cell under the cursor.
     void editCell(int row, int column);
+    static constexpr int kNoCell = -1;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls(SchemeHost host);

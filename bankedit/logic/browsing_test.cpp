@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "bankedit/logic/record_editing.h"
 #include "bankedit/logic/test_bank.h"
@@ -144,6 +145,77 @@ TEST_F(BrowsingTest, SaveWritesTheShownFieldsAndLeavesAnswerAndKnownAlone) {
     ASSERT_TRUE(saveRecord(m_store, fields));
     EXPECT_TRUE(readRecord(m_store)->picture.empty());
 }
+
+// A second editor on the same bank changes it while the first one shows a
+// record; the first then saves what its controls hold.
+struct BesideAnotherEditorCase {
+    const char* name;
+    std::int64_t shownAt;
+    // What the other editor does, standing on record `otherAt`.
+    std::int64_t otherAt;
+    Edit (*otherEdit)(store::RecordStore&);
+    // The 编号 box: still as shown, or typed by hand.
+    std::optional<double> typed;
+    std::int64_t savedAt;  // where the first editor's record is afterwards
+    double savedSerial;
+    bool numberedInOrder;
+};
+
+Edit editTextOnly(store::RecordStore& other) {
+    return other.writeFields({{"内容", "changed elsewhere"}}) ? Edit::Done : Edit::Failed;
+}
+
+const BesideAnotherEditorCase kBesideAnotherEditor[] = {
+    {"ADeleteInFrontGivesTheRecordItsNewNumber", 7, 5, deleteCurrentRecord, std::nullopt, 6, 6,
+     true},
+    {"AnInsertInFrontGivesTheRecordItsNewNumber", 6, 2, insertEmptyRecord, std::nullopt, 7, 7,
+     true},
+    {"ANumberTypedByHandStaysAsTyped", 10, 5, deleteCurrentRecord, 42, 9, 42, false},
+    // Nothing moved: a 编号 shown as the user once stored it stays.
+    {"AChangeThatMovesNothingKeepsTheNumberShown", 4, 8, editTextOnly, std::nullopt, 4, 12.5,
+     false},
+};
+
+class BesideAnotherEditorTest : public BrowsingTest,
+                                public ::testing::WithParamInterface<BesideAnotherEditorCase> {};
+
+TEST_P(BesideAnotherEditorTest, SaveLeavesOneRecordPerNumber) {
+    const auto& c = GetParam();
+    testing::setSerials(m_store, {1, 2, 3, 12.5});
+    ASSERT_TRUE(openBankAt(m_store, kBank, static_cast<std::int32_t>(c.shownAt)));
+    auto fields = readRecord(m_store);
+    ASSERT_TRUE(fields);
+    const double shownSerial = fields->serial;
+    const std::string shownQuestion = fields->text;
+
+    store::RecordStore other(m_dir.path());
+    ASSERT_TRUE(openBankAt(other, kBank, static_cast<std::int32_t>(c.otherAt)));
+    ASSERT_EQ(c.otherEdit(other), Edit::Done);
+
+    fields->serial = serialMeant(m_store, c.typed.value_or(shownSerial), !c.typed, c.shownAt);
+    fields->correctAnswer = "D";
+    ASSERT_TRUE(saveRecord(m_store, *fields));
+
+    EXPECT_EQ(fields->serial, c.savedSerial);
+    ASSERT_TRUE(openBankAt(other, kBank, static_cast<std::int32_t>(c.savedAt)));
+    const auto saved = readRecord(other);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->text, shownQuestion);
+    EXPECT_EQ(saved->correctAnswer, "D");
+    EXPECT_EQ(saved->serial, c.savedSerial);
+    if (c.numberedInOrder) {
+        EXPECT_EQ(testing::serials(other),
+                  testing::oneToN(static_cast<std::size_t>(other.recordCount())));
+    }
+
+    // 复制记录 looks for the number saved, and finds that question alone.
+    ASSERT_TRUE(copyToClipboard(m_store, fields->serial));
+    ASSERT_TRUE(other.openTable(store::tables::kClipboard));
+    EXPECT_EQ(testing::texts(other), std::vector<std::string>{shownQuestion});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BesideAnotherEditorTest, ::testing::ValuesIn(kBesideAnotherEditor),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct StepCase {
     const char* name;

@@ -147,6 +147,13 @@ bool saveRecord(store::RecordStore& store, const RecordFields& fields) {
                               Value(fields.type), std::nullopt, Value(fields.category)});
 }
 
+double serialMeant(store::RecordStore& store, double typed, bool boxAsShown, std::int64_t shownAt) {
+    if (!boxAsShown || !store.onRecord())
+        return typed;
+    const auto number = store.recordNumber();
+    return number == shownAt ? typed : static_cast<double>(number);
+}
+
 int categoryItemFor(double category, int itemCount) {
     const int item = store::toInt16(category) - 1;
     return item >= 0 && item < itemCount ? item : -1;

@@ -83,6 +83,15 @@ std::optional<RecordFields> readRecord(store::RecordStore& store);
 // when the table stands on no record or the write fails.
 bool saveRecord(store::RecordStore& store, const RecordFields& fields);
 
+// The 编号 that 编辑框1 stands for, for 保存数据 to store and 复制记录 to look
+// for: `typed`, the number in the box, unless the box still holds what it was
+// shown with (`boxAsShown`) and the record has moved since it was shown as
+// record `shownAt`. Another editor on the same bank inserted or deleted
+// records in front of it and renumbered, so the number on screen now belongs
+// to another record; the record's current number is meant. A number typed by
+// hand is taken as typed.
+double serialMeant(store::RecordStore& store, double typed, bool boxAsShown, std::int64_t shownAt);
+
 // The 组合框1 item for a 类号 (类号 − 1, fraction cut off); -1 (nothing
 // selected) when that is not an item of a box with `itemCount` items.
 int categoryItemFor(double category, int itemCount);

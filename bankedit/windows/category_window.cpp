@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -53,6 +54,9 @@ CategoryWindow::CategoryWindow(EditorState& state, store::RecordStore& store,
             [this] { onCategorySelected(selectedCategory()); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this,
             [this](int, int) { openRecordEditor(); });
+    // The view reports double-clicks on cells only, but until a category is
+    // chosen the grid is nearly all empty area.
+    m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &QWidget::customContextMenuRequested, this, &CategoryWindow::showEditMenu);
     onCreated();
 }
@@ -228,8 +232,22 @@ void CategoryWindow::fillQuestionGrid() {
     }
 }
 
+bool CategoryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* click = static_cast<const QMouseEvent*>(event);
+        if (!m_grid->indexAt(click->position().toPoint()).isValid()) {
+            openRecordEditorAt(kNoRow);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void CategoryWindow::openRecordEditor() {
-    const int row = m_grid->currentRow();
+    openRecordEditorAt(m_grid->currentRow());
+}
+
+void CategoryWindow::openRecordEditorAt(int row) {
     const QTableWidgetItem* serial = row >= 0 ? m_grid->item(row, kSerialColumn) : nullptr;
     m_state.startRecord = startRecordFor(serial ? stdText(serial->text()) : std::string());
     {

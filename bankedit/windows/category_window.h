@@ -47,8 +47,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int kNoRow = -1;
+
     void createControls();
     void createMenus();
     void onCreated();
@@ -56,6 +59,10 @@ private:
     void resetQuestionGrid();
     void fillCategoryTree();
     void fillQuestionGrid();
+    // Opens the record editor for grid row `row`; a row without a number
+    // (the heading row, or kNoRow where no question is under the cursor)
+    // opens record 1.
+    void openRecordEditorAt(int row);
 
     EditorState& m_state;
     store::RecordStore& m_store;

@@ -218,6 +218,16 @@ void RecordEditorWindow::showRecord() {
     m_category->setCurrentIndex(record ? categoryItemFor(fields.category, m_category->count())
                                        : -1);
     setPicture(fields.picture);
+    noteShownSerial();
+}
+
+void RecordEditorWindow::noteShownSerial() {
+    m_shownSerial = m_serial->text();
+    m_shownAt = m_store.recordNumber();
+}
+
+double RecordEditorWindow::serialInBox() {
+    return serialMeant(m_store, numberIn(m_serial), m_serial->text() == m_shownSerial, m_shownAt);
 }
 
 void RecordEditorWindow::setPicture(store::Bytes bytes) {
@@ -234,14 +244,23 @@ void RecordEditorWindow::setPicture(store::Bytes bytes) {
 
 void RecordEditorWindow::onSave() {
     const RecordFields fields{
-        .serial = numberIn(m_serial),
+        .serial = serialInBox(),
         .text = stdText(m_text->toPlainText()),
         .correctAnswer = stdText(m_correctAnswer->text()),
         .type = numberIn(m_type),
         .category = static_cast<double>(m_category->currentIndex() + 1),
         .picture = m_picture,
     };
-    showMessage(saveRecord(m_store, fields) ? text::kSaved : text::kSaveFailed);
+    if (!saveRecord(m_store, fields)) {
+        showMessage(text::kSaveFailed);
+        return;
+    }
+    // A 编号 that followed its record is shown as stored; one typed by hand
+    // stays as the user wrote it.
+    if (fields.serial != numberIn(m_serial))
+        m_serial->setText(qtText(numberText(fields.serial)));
+    noteShownSerial();
+    showMessage(text::kSaved);
 }
 
 void RecordEditorWindow::onFirst() {
@@ -340,7 +359,7 @@ void RecordEditorWindow::onRangeDelete() {
 }
 
 void RecordEditorWindow::onCopy() {
-    if (!copyToClipboard(m_store, numberIn(m_serial)))
+    if (!copyToClipboard(m_store, serialInBox()))
         showMessage(text::kCopyFailed);
 }
 

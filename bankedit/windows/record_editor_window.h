@@ -69,12 +69,18 @@ private:
     void showEdit(Edit result, std::string_view failure);
     void showFound(std::optional<std::int64_t> found);
     void showMessage(std::string_view text, bool information = false);
+    void noteShownSerial();
+    double serialInBox();
 
     EditorState& m_state;
     store::RecordStore& m_store;
     platform::Platform m_platform;
     bool m_ready = false;
     store::Bytes m_picture;
+    // What 编辑框1 was last filled with and the record number it belonged to
+    // then: another editor on the bank may renumber the record meanwhile.
+    QString m_shownSerial;
+    std::int64_t m_shownAt = 0;
 
     QGroupBox* m_editorBox = nullptr;        // 分组框1
     QLineEdit* m_serial = nullptr;           // 编辑框1

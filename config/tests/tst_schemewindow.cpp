@@ -19,6 +19,7 @@
 #include "config/scheme_window.h"
 #include "platform/fake_platform.h"
 #include "platform/qt_text.h"
+#include "store/fault_hook.h"
 #include "store/record_store.h"
 #include "store/tables.h"
 #include "tools/programdata.h"
@@ -109,6 +110,18 @@ private:
     store::RecordStore m_store;
 };
 
+// Every write of the store fails at its commit, as on a full disk, for as
+// long as this lives.
+class FailingCommits {
+public:
+    FailingCommits() {
+        store::fault::setHook([](std::string_view point) { return point != "commit"; });
+    }
+    ~FailingCommits() { store::fault::setHook(nullptr); }
+    FailingCommits(const FailingCommits&) = delete;
+    FailingCommits& operator=(const FailingCommits&) = delete;
+};
+
 QTableWidget* grid(SchemeWindow& window) {
     return window.findChild<QTableWidget*>(QStringLiteral("高级表格1"));
 }
@@ -124,6 +137,16 @@ void doubleClickCell(SchemeWindow& window, int row, int column) {
     // The view acts on a double-click only on the cell its press went to.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// A double-click on the grid's empty area, just below its last row.
+void doubleClickBelowTheLastRow(SchemeWindow& window) {
+    QTableWidget* table = grid(window);
+    const QRect last = table->visualRect(table->model()->index(table->rowCount() - 1, 1));
+    const QPoint empty(last.center().x(), last.bottom() + last.height());
+    QVERIFY(table->viewport()->rect().contains(empty));
+    QVERIFY(!table->indexAt(empty).isValid());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, empty);
 }
 
 // The demo tables in `dir`, as the build ships them.
@@ -218,7 +241,7 @@ private slots:
         QCOMPARE(fixture.store().currentTableName(), std::string());
     }
 
-    // Cells that must not reach the input box, and what the user is told.
+    // Places that must not reach the input box, and what the user is told.
     void cellsWithoutACountAreRefused_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
@@ -229,6 +252,8 @@ private slots:
         QTest::newRow("a category name") << 2 << 0 << notEditable;
         QTest::newRow("a pair without a scheme record")
             << 2 << 4 << qt(scheme_text::kNoSchemeRecord);
+        // Row -1: the empty area below the rows, after a count was chosen.
+        QTest::newRow("the empty area below the rows") << -1 << 1 << notEditable;
     }
     void cellsWithoutACountAreRefused() {
         QFETCH(int, row);
@@ -241,7 +266,14 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        doubleClickCell(window, row, column);
+        if (row >= 0) {
+            doubleClickCell(window, row, column);
+        } else {
+            QTableWidget* table = grid(window);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualRect(table->model()->index(1, column)).center());
+            doubleClickBelowTheLastRow(window);
+        }
 
         QVERIFY(fixture.fake.inputBox.shown().empty());
         QVERIFY(fixture.shownMessages() == std::vector<QString>{message});
@@ -251,15 +283,22 @@ private slots:
         QVERIFY(window.isVisible());
     }
 
+    // The grid is then nearly all empty area: every double-click is refused.
     void emptyCategoryTableLeavesOnlyTheHeadingRow() {
         SchemeFixture fixture;
         QVERIFY(fixture.make({}, {{1, kCars, 10}}));
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(grid(window)->rowCount(), 1);
-        window.editCell(0, 1);
-        window.editCell(1, 1);
+
+        doubleClickCell(window, 0, 1);
+        doubleClickBelowTheLastRow(window);
+        doubleClickBelowTheLastRow(window);
+
         QVERIFY(fixture.fake.inputBox.shown().empty());
-        QVERIFY(fixture.shownMessages() == std::vector<QString>(2, qt(scheme_text::kNotEditable)));
+        QVERIFY(fixture.shownMessages() == std::vector<QString>(3, qt(scheme_text::kNotEditable)));
+        QVERIFY(window.isVisible());
     }
 
     // Edits that reach the input box but must not be stored.
@@ -268,23 +307,28 @@ private slots:
         QTest::addColumn<QString>("removeBeforeEdit");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("cancel") << std::optional<int>() << QString() << QString() << false;
-        QTest::newRow("negative count")
-            << std::optional<int>(-1) << QString() << qt(scheme_text::kCountOutOfRange) << false;
+        QTest::addColumn<bool>("writeFails");
+        QTest::newRow("cancel") << std::optional<int>() << QString() << QString() << false << false;
+        QTest::newRow("negative count") << std::optional<int>(-1) << QString()
+                                        << qt(scheme_text::kCountOutOfRange) << false << false;
         QTest::newRow("count beyond 16 bits")
-            << std::optional<int>(40000) << QString() << qt(scheme_text::kCountOutOfRange) << false;
+            << std::optional<int>(40000) << QString() << qt(scheme_text::kCountOutOfRange) << false
+            << false;
         QTest::newRow("category table gone meanwhile")
             << std::optional<int>(5) << qt(tables::kCategories)
-            << qt(scheme_text::kOpenCategoriesFailed) << true;
+            << qt(scheme_text::kOpenCategoriesFailed) << true << false;
         QTest::newRow("scheme table gone meanwhile")
             << std::optional<int>(5) << qt(tables::kExamScheme)
-            << qt(scheme_text::kOpenSchemeFailed) << true;
+            << qt(scheme_text::kOpenSchemeFailed) << true << false;
+        QTest::newRow("the write fails")
+            << std::optional<int>(5) << QString() << qt(scheme_text::kWriteFailed) << false << true;
     }
     void editsThatAreNotStored() {
         QFETCH(std::optional<int>, typed);
         QFETCH(QString, removeBeforeEdit);
         QFETCH(QString, message);
         QFETCH(bool, closes);
+        QFETCH(bool, writeFails);
         SchemeFixture fixture;
         QVERIFY(fixture.makeSmall());
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
@@ -294,7 +338,12 @@ private slots:
             QVERIFY(fixture.removeTable(removeBeforeEdit.toStdString()));
         fixture.fake.inputBox.answerNext(typed);
 
-        window.editCell(1, 1);
+        {
+            std::optional<FailingCommits> failing;
+            if (writeFails)
+                failing.emplace();
+            window.editCell(1, 1);
+        }
 
         QCOMPARE(fixture.fake.inputBox.shown().size(), 1u);
         QCOMPARE(cellText(window, 1, 1), QStringLiteral("10"));

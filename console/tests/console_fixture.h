@@ -18,6 +18,7 @@
 #include "console/logic/console_state.h"
 #include "platform/fake_platform.h"
 #include "platform/qt_text.h"
+#include "store/fault_hook.h"
 #include "store/record_store.h"
 #include "store/tables.h"
 
@@ -92,6 +93,18 @@ public:
 private:
     QTemporaryDir m_dir;
     store::RecordStore m_store;
+};
+
+// Every write of the store fails at its commit, as on a full disk, for as
+// long as this lives.
+class FailingCommits {
+public:
+    FailingCommits() {
+        store::fault::setHook([](std::string_view point) { return point != "commit"; });
+    }
+    ~FailingCommits() { store::fault::setHook(nullptr); }
+    FailingCommits(const FailingCommits&) = delete;
+    FailingCommits& operator=(const FailingCommits&) = delete;
 };
 
 template <typename W>

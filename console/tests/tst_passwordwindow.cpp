@@ -23,6 +23,7 @@ private slots:
     void pressOk_data();
     void pressOk();
     void missingUserTableClosesTheWindow();
+    void aFailedWriteIsReportedAndKeepsTheOldPassword();
     void cancelChangesNothing();
 };
 
@@ -150,6 +151,28 @@ void TestPasswordWindow::missingUserTableClosesTheWindow() {
     QCOMPARE(fixture.messages(), QStringList{qtText(text::kUserTableFailed)});
     QCOMPARE(fixture.fake.messageBoxes.shown()[0].title, QString());
     QVERIFY(!window.isVisible());
+}
+
+void TestPasswordWindow::aFailedWriteIsReportedAndKeepsTheOldPassword() {
+    ConsoleFixture fixture;
+    QVERIFY(fixture.makeUsers({{"admin", "kzqvx"}}));
+    PasswordWindow window(fixture.store(), fixture.platform());
+    window.show();
+    control<QLineEdit>(window, "密码编辑框")->setText(QStringLiteral("n3w"));
+    control<QLineEdit>(window, "密码编辑框1")->setText(QStringLiteral("n3w"));
+
+    {
+        const FailingCommits failing;
+        control<QPushButton>(window, "确定按钮")->click();
+    }
+
+    QCOMPARE(fixture.messages(), QStringList{qtText(text::kPasswordChangeFailed)});
+    QVERIFY(window.isVisible());
+    QCOMPARE(fixture.passwords(), std::vector<std::string>{"kzqvx"});
+    QCOMPARE(QString::fromStdString(fixture.store().currentTableName()), QString());
+    // Once the disk takes writes again, the same 确定 changes the password.
+    control<QPushButton>(window, "确定按钮")->click();
+    QCOMPARE(fixture.passwords(), std::vector<std::string>{"n3w"});
 }
 
 void TestPasswordWindow::cancelChangesNothing() {

@@ -17,6 +17,7 @@
 
 #include "bankedit/windows/editor_state.h"
 #include "platform/fake_platform.h"
+#include "store/fault_hook.h"
 #include "store/record_store.h"
 #include "store/tables.h"
 
@@ -173,6 +174,18 @@ public:
 private:
     QTemporaryDir m_dir;
     store::RecordStore m_store;
+};
+
+// Every write of the store fails at its commit, as on a full disk, for as
+// long as this lives.
+class FailingCommits {
+public:
+    FailingCommits() {
+        store::fault::setHook([](std::string_view point) { return point != "commit"; });
+    }
+    ~FailingCommits() { store::fault::setHook(nullptr); }
+    FailingCommits(const FailingCommits&) = delete;
+    FailingCommits& operator=(const FailingCommits&) = delete;
 };
 
 inline void closeTopLevelWindows() {

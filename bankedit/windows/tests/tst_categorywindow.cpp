@@ -56,6 +56,13 @@ void doubleClickRow(CategoryWindow& window, int row) {
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, cellCentre(window, row));
 }
 
+// A point of the grid's empty area, just below its last row.
+QPoint belowTheLastRow(CategoryWindow& window) {
+    QTableWidget* view = grid(window);
+    const QRect last = view->visualItemRect(view->item(view->rowCount() - 1, 3));
+    return {last.center().x(), last.bottom() + last.height()};
+}
+
 // Column `column` of every question row of the grid (row 0 holds headings).
 QStringList gridColumn(CategoryWindow& window, int column) {
     QStringList values;
@@ -241,6 +248,39 @@ private slots:
         doubleClickRow(window, row);
 
         QCOMPARE(seen.text, shown);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    // No question under the cursor: as on the heading row, record 1.
+    void doubleClickOnTheEmptyAreaOpensRecord1_data() {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("chosenRow");
+        QTest::newRow("right after opening, the grid is nearly all empty area") << -1 << 0;
+        QTest::newRow("below a category's questions, whichever row was chosen") << 2 << 2;
+    }
+    void doubleClickOnTheEmptyAreaOpensRecord1() {
+        QFETCH(int, item);
+        QFETCH(int, chosenRow);
+        BankFixture fixture;
+        QVERIFY(fixture.makeStandard());
+        fixture.state.startRecord = 9;
+        CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.show();
+        if (item >= 0)
+            clickTreeItem(window, item);
+        QWidget* viewport = grid(window)->viewport();
+        if (chosenRow > 0)
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, cellCentre(window, chosenRow));
+        const QPoint empty = belowTheLastRow(window);
+        QVERIFY(viewport->rect().contains(empty));
+        QVERIFY(!grid(window)->indexAt(empty).isValid());
+
+        EditorSeen seen;
+        noteEditorAndClose(window, seen);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, empty);
+
+        QCOMPARE(seen.serial, QStringLiteral("1"));
+        QCOMPARE(seen.text, QStringLiteral("q01"));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 

@@ -163,6 +163,26 @@ private slots:
         QCOMPARE(bank[4].text, std::string("q05"));
     }
 
+    void aFailedSaveIsReportedAndKeepsTheEdits() {
+        BankFixture fixture;
+        QVERIFY(fixture.makeStandard());
+        fixture.state.startRecord = 4;
+        RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.show();
+
+        {
+            const FailingCommits failing;
+            perform(window, {"编辑框2=新的题目", "按钮11"});
+        }
+
+        QCOMPARE(fixture.messages(), QStringList{message(text::kSaveFailed)});
+        QCOMPARE(fixture.textsOnDisk(tables::kCarBank), range(1, 10));
+        QCOMPARE(shownText(window), QStringLiteral("新的题目"));
+        // The store is usable again: the same edit saves once the disk takes it.
+        perform(window, {"按钮11"});
+        QCOMPARE(fixture.onDisk(tables::kCarBank)[3].text, std::string("新的题目"));
+    }
+
     void aNewRecordShowsNoCategoryAndStoresCategoryZero() {
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
@@ -299,6 +319,53 @@ private slots:
         QCOMPARE(shownText(window), QStringLiteral("q05"));
         QCOMPARE(fixture.messages(), (QStringList{message(text::kNotFound), message(text::kSaved),
                                                   message(text::kNotFound)}));
+    }
+
+    // Two editors on one bank, as two presses of 考目编修 give: the other one
+    // deletes record 5 while this one shows q07 as record 7, now record 6.
+    void besideAnotherEditor_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("serialShown");
+        QTest::addColumn<double>("serialStored");
+        QTest::addColumn<QStringList>("expectedMessages");
+        const QString deleted = message(text::kDeleted);
+        const QString saved = message(text::kSaved);
+        QTest::newRow("保存数据 with 编号 as shown stores and shows the record's new number")
+            << QStringList{"编辑框3=D", "按钮11", "按钮15"} << "6" << 6.0
+            << QStringList{deleted, saved};
+        QTest::newRow("a 编号 typed by hand is stored as typed")
+            << QStringList{"编辑框1=42", "编辑框3=D", "按钮11", "按钮15"} << "42" << 42.0
+            << QStringList{deleted, saved};
+        QTest::newRow("复制记录 without saving copies the record shown")
+            << QStringList{"按钮15"} << "7" << 6.0 << QStringList{deleted};
+    }
+    void besideAnotherEditor() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, serialShown);
+        QFETCH(double, serialStored);
+        QFETCH(QStringList, expectedMessages);
+        BankFixture fixture;
+        QVERIFY(fixture.makeStandard());
+        fixture.state.startRecord = 7;
+        RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.show();
+        store::RecordStore otherStore(fixture.dir().toStdString());
+        EditorState otherState = fixture.state;
+        otherState.startRecord = 5;
+        RecordEditorWindow other(otherState, otherStore, fixture.platform());
+        other.show();
+
+        perform(other, {"按钮8"});
+        perform(window, steps);
+
+        QCOMPARE(fixture.messages(), expectedMessages);
+        QCOMPARE(shownSerial(window), serialShown);
+        const auto bank = fixture.onDisk(tables::kCarBank);
+        QCOMPARE(bank.size(), std::size_t{9});
+        QCOMPARE(bank[5].text, std::string("q07"));
+        QCOMPARE(bank[5].serial, serialStored);
+        QCOMPARE(bank[6].serial, 7.0);
+        QCOMPARE(fixture.textsOnDisk(tables::kClipboard), texts({7}));
     }
 
     void aPickedPictureIsShownAndStoredOnlyBySave() {
