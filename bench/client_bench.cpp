@@ -3,14 +3,15 @@
 // a 30 KB picture: moving to the next question (showQuestion), answering it
 // (write, sound, showQuestion again, grid cell), and painting the window.
 //
-//   client_bench [--questions N] [google benchmark flags]
+//   client_bench [--questions N] [--repetitions R] [--benchmark_*=...]
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <cstring>
 #include <string>
 
+#include "bench/bench_support.h"
+#include "bench/command_line.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "client/windows/main_window.h"
@@ -25,7 +26,21 @@ namespace tables = store::tables;
 constexpr std::string_view kSession = "session";
 constexpr std::string_view kClass = "C1 C2 C3 C4";
 
+constexpr std::string_view kProgram = "client_bench";
+// Answering wraps round to the first question, so a session needs two.
+constexpr int kMinQuestions = 2;
+
 int g_questions = 2000;
+int g_repetitions = 5;
+
+bench::Command command() {
+    return {kProgram,
+            "Times the exam client's next question, answer and repaint on a session table\n"
+            "with pictures, in milliseconds per question.",
+            {{"questions", "N", "questions in the session table", &g_questions, kMinQuestions,
+              bench::kMaxQuestions},
+             bench::repetitionsOption(g_repetitions)}};
+}
 
 // A program directory with what start-up reads, and the session table.
 bool prepare(const std::filesystem::path& dir) {
@@ -88,22 +103,23 @@ void showAndAnswer(benchmark::State& state) {
     state.SetLabel("per question: next + answer + paint");
 }
 
-BENCHMARK(showAndAnswer)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(500)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--questions") == 0)
-            g_questions = std::stoi(argv[i + 1]);
-    benchmark::Initialize(&argc, argv);
+    const bench::Command line = command();
+    bench::Parsed parsed = bench::parseCommandLine(line, argc, argv);
+    if (parsed.outcome != bench::Parsed::Outcome::Run)
+        return bench::finishWithoutRunning(line, parsed);
+    if (!bench::initializeBenchmarkLibrary(parsed))
+        return bench::kBadCommandLine;
+    benchmark::RegisterBenchmark("showAndAnswer", showAndAnswer)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(500)
+        ->Repetitions(g_repetitions)
+        ->ReportAggregatesOnly(true);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }

@@ -4,7 +4,7 @@
 // bank's figure is printed beside a plain copy of that bank's file flushed to
 // disk in the same run; only that ratio is comparable between machines.
 //
-//   exam_start_bench [--data DIR] [--repetitions R]
+//   exam_start_bench [--data DIR] [--repetitions R] [--benchmark_*=...]
 //
 // Banks: the demo car bank (built from DIR, the data sources) and synthetic
 // banks of 2,000 and 20,000 questions, 40% with a 30 KB picture.
@@ -16,12 +16,12 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/command_line.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "client/windows/main_window.h"
@@ -40,13 +40,26 @@ struct Bank {
     int syntheticCount = 0;  // 0: the demo bank
 };
 
-QString g_dataDir = QStringLiteral(EXAM_BENCH_DATA_DIR);
+constexpr std::string_view kProgram = "exam_start_bench";
+constexpr char kCopy[] = "copy";
+constexpr char kExamStart[] = "exam start";
+
+std::filesystem::path g_dataDir = EXAM_BENCH_DATA_DIR;
 int g_repetitions = 5;
+
+bench::Command command() {
+    return {kProgram,
+            "Times confirming a mock exam up to its first question on the demo bank and on\n"
+            "synthetic banks of 2,000 and 20,000 questions, as ratios to a plain copy of\n"
+            "each bank file.",
+            {{"data", "DIR", "the sources of the demo tables", &g_dataDir},
+             bench::repetitionsOption(g_repetitions)}};
+}
 
 // A program directory with the demo tables, the car bank replaced by a
 // synthetic one of `count` questions unless count is 0.
 bool makeProgramDir(const QString& dir, int count) {
-    if (!tools::makeProgramData(g_dataDir, dir, true).ok)
+    if (!tools::makeProgramData(QString::fromStdString(g_dataDir.string()), dir, true).ok)
         return false;
     if (count == 0)
         return true;
@@ -98,25 +111,25 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--data") == 0)
-            g_dataDir = QString::fromLocal8Bit(argv[i + 1]);
-        if (std::strcmp(argv[i], "--repetitions") == 0)
-            g_repetitions = std::stoi(argv[i + 1]);
-    }
+    const bench::Command line = command();
+    bench::Parsed parsed = bench::parseCommandLine(line, argc, argv);
+    if (parsed.outcome != bench::Parsed::Outcome::Run)
+        return bench::finishWithoutRunning(line, parsed);
+    if (!bench::initializeBenchmarkLibrary(parsed))
+        return bench::kBadCommandLine;
     const std::vector<Bank> banks = {{"demo", 0}, {"2000", 2000}, {"20000", 20000}};
     std::vector<std::unique_ptr<QTemporaryDir>> dirs;
     for (const Bank& bank : banks) {
         dirs.push_back(std::make_unique<QTemporaryDir>());
         const QString dir = dirs.back()->path();
         if (!makeProgramDir(dir, bank.syntheticCount)) {
-            std::fprintf(stderr, "exam_start_bench: cannot build the %s program directory\n",
-                         bank.label.c_str());
+            std::fprintf(stderr, "%.*s: cannot build the %s program directory\n",
+                         static_cast<int>(kProgram.size()), kProgram.data(), bank.label.c_str());
             return 1;
         }
         using Measure = void (*)(benchmark::State&, const QString&);
-        const std::pair<const char*, Measure> measures[] = {{"copy", plainCopy},
-                                                            {"exam start", examStart}};
+        const std::pair<const char*, Measure> measures[] = {{kCopy, plainCopy},
+                                                            {kExamStart, examStart}};
         for (const auto& [name, run] : measures) {
             benchmark::RegisterBenchmark(
                 (bank.label + "/" + name).c_str(),
@@ -128,16 +141,16 @@ int main(int argc, char** argv) {
                 ->UseRealTime();
         }
     }
-    int benchArgc = 1;
-    benchmark::Initialize(&benchArgc, argv);
     bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     std::printf("\n%-8s %14s %14s %10s\n", "bank", "copy ms", "exam start ms", "x copy");
     for (const Bank& bank : banks) {
-        const double copy = collector.medians[bank.label + "/copy"];
-        const double start = collector.medians[bank.label + "/exam start"];
-        std::printf("%-8s %14.1f %14.1f %10.2f\n", bank.label.c_str(), copy, start, start / copy);
+        const auto copy = collector.median(bank.label + "/" + kCopy);
+        const auto start = collector.median(bank.label + "/" + kExamStart);
+        std::printf("%-8s %s %s %s\n", bank.label.c_str(), bench::cell(copy, 14, 1).c_str(),
+                    bench::cell(start, 14, 1).c_str(),
+                    bench::cell(bench::ratio(start, copy), 10, 2).c_str());
     }
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);

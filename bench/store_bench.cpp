@@ -3,10 +3,12 @@
 // still be compared: only ratios taken in one run mean anything.
 //
 //   store_bench [--dir DIR] [--small N] [--large N] [--repetitions R]
+//               [--benchmark_*=...]
 //
 // Builds a bank of N questions (40% carrying a 30 KB picture) for each size,
 // runs every operation R times, prints each operation's median, its ratio to
-// the file copy, the large-to-small ratio, and the peak resident memory.
+// the file copy, the large-to-small ratio, and the peak resident memory. It
+// works in a fresh folder of its own inside DIR and removes only that.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -22,6 +24,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/command_line.h"
+#include "bench/scratch_dir.h"
 #include "store/record_store.h"
 #include "store/tables.h"
 
@@ -37,12 +41,28 @@ constexpr double kPictureShare = 0.4;
 constexpr std::size_t kPictureBytes = 30 * 1024;
 constexpr int kCategories = 10;
 
+constexpr std::string_view kProgram = "store_bench";
+constexpr std::string_view kSmallOption = "small";
+constexpr std::string_view kLargeOption = "large";
+
 struct Options {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "store-bench";
+    std::filesystem::path dir = std::filesystem::temp_directory_path();
     int small = 2000;
     int large = 20000;
     int repetitions = 5;
 };
+
+bench::Command command(Options& options) {
+    return {kProgram,
+            "Times the record store on a small and a large bank, as ratios to a plain copy\n"
+            "of the bank file flushed to disk.",
+            {bench::dirOption(options.dir),
+             {kSmallOption, "N", "questions in the small bank", &options.small, 1,
+              bench::kMaxQuestions},
+             {kLargeOption, "N", "questions in the large bank", &options.large, 1,
+              bench::kMaxQuestions},
+             bench::repetitionsOption(options.repetitions)}};
+}
 
 std::string bankName(int size) {
     return "bank" + std::to_string(size);
@@ -80,14 +100,14 @@ std::vector<Value> readAllFields(RecordStore& store) {
     return values;
 }
 
-void fileCopy(benchmark::State& state, const Options& options, int size) {
-    RecordStore store(options.dir);
+void fileCopy(benchmark::State& state, const std::filesystem::path& dir, int size) {
+    RecordStore store(dir);
     for (auto _ : state)
-        bench::plainFileCopy(store.tablePath(bankName(size)), options.dir / "plain-copy.db");
+        bench::plainFileCopy(store.tablePath(bankName(size)), dir / "plain-copy.db");
 }
 
-void stepThrough(benchmark::State& state, const Options& options, int size) {
-    RecordStore store(options.dir);
+void stepThrough(benchmark::State& state, const std::filesystem::path& dir, int size) {
+    RecordStore store(dir);
     for (auto _ : state) {
         store.openTable(bankName(size));
         std::size_t bytes = 0;
@@ -99,16 +119,16 @@ void stepThrough(benchmark::State& state, const Options& options, int size) {
     }
 }
 
-void copyRecords(benchmark::State& state, const Options& options, int size) {
-    RecordStore store(options.dir);
+void copyRecords(benchmark::State& state, const std::filesystem::path& dir, int size) {
+    RecordStore store(dir);
     store.openTable(bankName(size));
     for (auto _ : state)
         store.copyRecords("copy");
 }
 
 // What a shuffle does: record by record, in a random order of record numbers.
-void shuffleAppend(benchmark::State& state, const Options& options, int size) {
-    RecordStore store(options.dir);
+void shuffleAppend(benchmark::State& state, const std::filesystem::path& dir, int size) {
+    RecordStore store(dir);
     const auto name = bankName(size);
     std::vector<int> order(static_cast<std::size_t>(size));
     std::iota(order.begin(), order.end(), 1);
@@ -130,8 +150,8 @@ void shuffleAppend(benchmark::State& state, const Options& options, int size) {
     }
 }
 
-void markAndPurgeHalf(benchmark::State& state, const Options& options, int size) {
-    RecordStore store(options.dir);
+void markAndPurgeHalf(benchmark::State& state, const std::filesystem::path& dir, int size) {
+    RecordStore store(dir);
     for (auto _ : state) {
         state.PauseTiming();
         store.openTable(bankName(size));
@@ -147,47 +167,47 @@ void markAndPurgeHalf(benchmark::State& state, const Options& options, int size)
     }
 }
 
-void sortInto(benchmark::State& state, const Options& options, int size) {
-    RecordStore store(options.dir);
+void sortInto(benchmark::State& state, const std::filesystem::path& dir, int size) {
+    RecordStore store(dir);
     store.openTable(bankName(size));
     for (auto _ : state)
         store.sortInto("sorted", field::kQuestionType);
 }
 
-using Operation = void (*)(benchmark::State&, const Options&, int);
+using Operation = void (*)(benchmark::State&, const std::filesystem::path&, int);
 const std::vector<std::pair<std::string, Operation>>& operations() {
     static const std::vector<std::pair<std::string, Operation>> list = {
-        {"file copy+fsync", fileCopy},         {"open+step+read", stepThrough},
-        {"copyRecords", copyRecords},          {"shuffle append", shuffleAppend},
-        {"mark+purge half", markAndPurgeHalf}, {"sortInto", sortInto}};
+        {std::string(bench::kFileCopyLabel), fileCopy},
+        {"open+step+read", stepThrough},
+        {"copyRecords", copyRecords},
+        {"shuffle append", shuffleAppend},
+        {"mark+purge half", markAndPurgeHalf},
+        {"sortInto", sortInto}};
     return list;
-}
-
-Options parse(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        if (flag == "--dir")
-            options.dir = argv[i + 1];
-        if (flag == "--small")
-            options.small = std::stoi(argv[i + 1]);
-        if (flag == "--large")
-            options.large = std::stoi(argv[i + 1]);
-        if (flag == "--repetitions")
-            options.repetitions = std::stoi(argv[i + 1]);
-    }
-    return options;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Options options = parse(argc, argv);
-    std::filesystem::remove_all(options.dir);
-    std::filesystem::create_directories(options.dir);
+    Options options;
+    const bench::Command line = command(options);
+    bench::Parsed parsed = bench::parseCommandLine(line, argc, argv);
+    if (parsed.outcome != bench::Parsed::Outcome::Run)
+        return bench::finishWithoutRunning(line, parsed);
+    // Equal sizes would build one bank twice over and name every benchmark twice.
+    if (options.small >= options.large)
+        return bench::refuse(
+            line, bench::flag(kSmallOption) + " must be less than " + bench::flag(kLargeOption));
+    if (!bench::initializeBenchmarkLibrary(parsed))
+        return bench::kBadCommandLine;
+    const bench::ScratchDir scratch(options.dir, kProgram);
+    if (!scratch.valid())
+        return bench::refuse(line, bench::flag(bench::kDirOption) + ": " + scratch.error());
+    const std::filesystem::path& dir = scratch.path();
+
     const std::vector<int> sizes = {options.small, options.large};
     {
-        RecordStore store(options.dir);
+        RecordStore store(dir);
         for (int size : sizes)
             buildBank(store, size);
     }
@@ -196,8 +216,8 @@ int main(int argc, char** argv) {
         for (const auto& [label, operation] : operations()) {
             auto* bench = benchmark::RegisterBenchmark(
                 (std::to_string(size) + "/" + label).c_str(),
-                [operation = operation, &options, size](benchmark::State& state) {
-                    operation(state, options, size);
+                [operation = operation, &dir, size](benchmark::State& state) {
+                    operation(state, dir, size);
                 });
             bench->Unit(benchmark::kMillisecond)
                 ->Iterations(1)
@@ -206,26 +226,27 @@ int main(int argc, char** argv) {
                 ->UseRealTime();
         }
     }
-    int benchArgc = 1;
-    benchmark::Initialize(&benchArgc, argv);
     bench::MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
+    const auto median = [&](int size, const std::string& label) {
+        return collector.median(std::to_string(size) + "/" + label);
+    };
+    const std::string copyLabel(bench::kFileCopyLabel);
     std::printf("\n%-18s %12s %12s %12s %12s %12s\n", "operation", "2k ms", "2k x copy", "20k ms",
                 "20k x copy", "20k / 2k");
     for (const auto& [label, operation] : operations()) {
-        const double small = collector.medians[std::to_string(options.small) + "/" + label];
-        const double large = collector.medians[std::to_string(options.large) + "/" + label];
-        const double smallCopy =
-            collector.medians[std::to_string(options.small) + "/file copy+fsync"];
-        const double largeCopy =
-            collector.medians[std::to_string(options.large) + "/file copy+fsync"];
-        std::printf("%-18s %12.1f %12.2f %12.1f %12.2f %12.2f\n", label.c_str(), small,
-                    small / smallCopy, large, large / largeCopy, large / small);
+        const auto small = median(options.small, label);
+        const auto large = median(options.large, label);
+        std::printf(
+            "%-18s %s %s %s %s %s\n", label.c_str(), bench::cell(small, 12, 1).c_str(),
+            bench::cell(bench::ratio(small, median(options.small, copyLabel)), 12, 2).c_str(),
+            bench::cell(large, 12, 1).c_str(),
+            bench::cell(bench::ratio(large, median(options.large, copyLabel)), 12, 2).c_str(),
+            bench::cell(bench::ratio(large, small), 12, 2).c_str());
     }
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("\npeak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
-    std::filesystem::remove_all(options.dir);
     return 0;
 }
