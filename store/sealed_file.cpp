@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <string>
 
 namespace store::detail {
@@ -133,24 +135,52 @@ std::optional<ByteVector> unseal(const ByteVector& file, const SealKey& key) {
     return plain;
 }
 
-std::optional<ByteVector> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+namespace {
+
+// Every read of a table file goes through here. Plain POSIX calls: a stream
+// would throw when a read fails (a folder at the path), and opening a pipe
+// for reading would wait for a writer. Anything but a regular file is
+// refused without being read.
+std::optional<ByteVector> readRegularFile(const std::filesystem::path& path, std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
-    ByteVector bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
+    // One byte more than its size, so a file read whole meets its end
+    // without a second allocation; one that grew meanwhile is read on.
+    const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    ByteVector bytes(std::min(limit, size + 1));
+    std::size_t done = 0;
+    while (done < limit) {
+        if (done == bytes.size())
+            bytes.resize(std::min(limit, 2 * done));
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
     return bytes;
 }
 
+}  // namespace
+
+std::optional<ByteVector> readWholeFile(const std::filesystem::path& path) {
+    return readRegularFile(path, std::numeric_limits<std::size_t>::max());
+}
+
 std::optional<ByteVector> readFileHead(const std::filesystem::path& path, std::size_t count) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    ByteVector bytes(count);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
+    return readRegularFile(path, count);
 }
 
 std::filesystem::path temporarySibling(const std::filesystem::path& target) {
