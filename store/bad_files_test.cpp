@@ -116,6 +116,10 @@ const NotAFile kNotFiles[] = {
     {"NamedPipe", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
 };
 
+void PrintTo(const NotAFile& notAFile, std::ostream* out) {
+    *out << notAFile.name;
+}
+
 class NotAFileTest : public ::testing::TestWithParam<NotAFile> {
 protected:
     // A regression would hang on the pipe; this ends the run instead.

@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string>
+
+#include "store/temporary_files.h"
 
 namespace store::detail {
 
@@ -39,20 +40,6 @@ std::uint32_t getU32(const std::uint8_t* in) {
     for (int i = 0; i < 4; ++i)
         value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
     return value;
-}
-
-bool fsyncPath(const std::filesystem::path& path, bool directory) {
-    const int fd = ::open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-std::filesystem::path directoryOf(const std::filesystem::path& file) {
-    auto parent = file.parent_path();
-    return parent.empty() ? std::filesystem::path(".") : parent;
 }
 
 }  // namespace
@@ -183,22 +170,10 @@ std::optional<ByteVector> readFileHead(const std::filesystem::path& path, std::s
     return readRegularFile(path, count);
 }
 
-std::filesystem::path temporarySibling(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    auto name = target.filename().string();
-    name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    return target.parent_path() / name;
-}
-
-bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+bool copyFile(const std::filesystem::path& from, int out) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
     bool ok = true;
     struct stat info {};
     if (::fstat(in, &info) == 0) {
@@ -228,40 +203,24 @@ bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to
         ok = false;
     }
     ::close(in);
-    return ::close(out) == 0 && ok;
-}
-
-bool replaceWithFlushed(const std::filesystem::path& finished,
-                        const std::filesystem::path& target) {
-    if (!fsyncPath(finished, false))
-        return false;
-    if (::rename(finished.c_str(), target.c_str()) != 0)
-        return false;
-    // Without this the rename itself may not survive a power cut.
-    fsyncPath(directoryOf(target), true);
-    return true;
+    return ok;
 }
 
 bool writeFileAtomically(const std::filesystem::path& target, const ByteVector& bytes) {
-    const auto temporary = temporarySibling(target);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
+    auto temporary = TemporaryFile::besideOf(target);
+    if (!temporary)
         return false;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n =
+            ::write(temporary->descriptor(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
-            break;
+            return false;
         done += static_cast<std::size_t>(n);
     }
-    const bool written = done == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    fsyncPath(directoryOf(target), true);
-    return true;
+    return temporary->replace(target);
 }
 
 FileStamp stampOf(const std::filesystem::path& path) {

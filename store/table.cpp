@@ -804,7 +804,7 @@ bool Table::copyRowsInto(Statement& insert, const std::vector<FieldDef>& targetF
     return true;
 }
 
-bool Table::copyFileTo(const std::filesystem::path& destination) {
+bool Table::copyFileTo(int destination) {
     refresh();
     // Reading the schema inside BEGIN takes the shared lock and settles any
     // journal a crashed writer left behind.

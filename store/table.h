@@ -87,9 +87,9 @@ public:
                       const std::optional<Condition>& condition, const std::string* orderBy,
                       std::optional<std::int64_t> upToRowid = std::nullopt,
                       const IdSource& idFor = nullptr);
-    // Copies a plain table's file, as it stands, to `destination` (a new
-    // file), holding a read lock so no writer is half-way through it.
-    bool copyFileTo(const std::filesystem::path& destination);
+    // Copies a plain table's file, as it stands, into the open, empty file
+    // `destination`, holding a read lock so no writer is half-way through it.
+    bool copyFileTo(int destination);
     // Appends the matching records of `source` (which may be this table).
     bool appendFrom(Table& source, const std::optional<Condition>& condition);
 
