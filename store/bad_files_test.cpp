@@ -85,8 +85,7 @@ TEST_P(BadFileTest, FailsToOpenOrReadsSafely) {
     EXPECT_EQ(store.recordCount(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(kBadFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(kBadFiles), testing::ByName());
 
 TEST(BadFiles, OpenFailsForWhatIsNotATable) {
     TempDir dir;
@@ -144,16 +143,15 @@ TEST_P(NotAFileTest, AnOpenSealedTableWhoseFileBecomesOneKeepsWhatItRead) {
     RecordStore store(dir.path());
     ASSERT_TRUE(store.createTable(tables::kUsers, tables::userLayout(), tables::kAccessPassword));
     ASSERT_TRUE(store.openTable(tables::kUsers, tables::kAccessPassword));
-    ASSERT_TRUE(store.appendRecord({"admin", "kzqvx", "2", "有效"}));
+    ASSERT_TRUE(store.appendRecord(testing::admin()));
     std::filesystem::remove(store.tablePath(tables::kUsers));
     GetParam().make(store.tablePath(tables::kUsers));
     store.goFirst();
-    EXPECT_EQ(store.readText(tables::field::kPassword), "kzqvx");
+    EXPECT_EQ(store.readText(tables::field::kPassword), testing::kAdminPassword);
     EXPECT_EQ(store.recordCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, NotAFileTest, ::testing::ValuesIn(kNotFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, NotAFileTest, ::testing::ValuesIn(kNotFiles), testing::ByName());
 
 TEST(BadFiles, ValuesOfTheWrongKindReadAsEmptyAndAreNotAppendedElsewhere) {
     TempDir dir;

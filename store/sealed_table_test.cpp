@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_store.createTable("reg", tables::userLayout(), kPassword));
         ASSERT_TRUE(m_store.openTable("reg", kPassword));
-        ASSERT_TRUE(m_store.appendRecord({"admin", "kzqvx", "2", "有效"}));
+        ASSERT_TRUE(m_store.appendRecord(testing::admin()));
         m_store.closeAllTables();
     }
 
@@ -41,12 +41,12 @@ TEST_F(SealedTableTest, OpensOnlyWithItsPasswordAndHidesItsContent) {
     EXPECT_FALSE(m_store.openTable("reg", "pzk_murelt"));
     const auto bytes = fileBytes();
     const std::string text(bytes.begin(), bytes.end());
-    EXPECT_EQ(text.find("kzqvx"), std::string::npos);
+    EXPECT_EQ(text.find(testing::kAdminPassword), std::string::npos);
     EXPECT_EQ(text.find("SQLite format"), std::string::npos);
 
     RecordStore fresh(m_dir.path());  // no cached key
     ASSERT_TRUE(fresh.openTable("reg", kPassword));
-    EXPECT_EQ(fresh.readText("密码"), "kzqvx");
+    EXPECT_EQ(fresh.readText("密码"), testing::kAdminPassword);
 }
 
 TEST_F(SealedTableTest, WritesPersistSealedAndAreSeenByOthers) {
@@ -115,13 +115,9 @@ const SealedWrite kSealedWrites[] = {
          return s.writeFields(true, {{kPasswordField, kNewPassword}});
      }},
     {"AppendRecord",
-     [](RecordStore& s) {
-         return s.appendRecord({"guest", kNewPassword, "1", "有效"});
-     }},
+     [](RecordStore& s) { return s.appendRecord(testing::user("guest", kNewPassword)); }},
     {"InsertRecord",
-     [](RecordStore& s) {
-         return s.insertRecord(0, {"guest", kNewPassword, "1", "有效"});
-     }},
+     [](RecordStore& s) { return s.insertRecord(0, testing::user("guest", kNewPassword)); }},
     {"Purge",
      [](RecordStore& s) {
          s.markDeleted();
@@ -133,7 +129,7 @@ const SealedWrite kSealedWrites[] = {
      [](RecordStore& s) {
          Transaction transaction(s);
          return s.writeFields({{kPasswordField, kNewPassword}}) &&
-                s.appendRecord({"guest", kNewPassword, "1", "有效"}) && transaction.commit();
+                s.appendRecord(testing::user("guest", kNewPassword)) && transaction.commit();
      }},
 };
 
@@ -161,7 +157,7 @@ protected:
 // the program would go on showing and using values that are not on disk.
 TEST_P(SealedWriteFailure, LeavesWhatTheStoreReadsAsOnDisk) {
     ASSERT_TRUE(m_store.openTable("reg", kPassword));
-    ASSERT_TRUE(m_store.appendRecord({"teacher", "t-pass", "1", "有效"}));
+    ASSERT_TRUE(m_store.appendRecord(testing::user("teacher", "t-pass")));
     ASSERT_TRUE(m_store.goTo(1));
     const auto before = rows(m_store);
 
@@ -171,7 +167,7 @@ TEST_P(SealedWriteFailure, LeavesWhatTheStoreReadsAsOnDisk) {
     EXPECT_EQ(rows(m_store), before);
     EXPECT_EQ(m_store.recordCount(), 2);
     EXPECT_EQ(m_store.recordNumber(), 1);
-    EXPECT_EQ(m_store.readText(kPasswordField), "kzqvx");
+    EXPECT_EQ(m_store.readText(kPasswordField), testing::kAdminPassword);
     RecordStore fresh(m_dir.path());
     ASSERT_TRUE(fresh.openTable("reg", kPassword));
     EXPECT_EQ(rows(fresh), before);
@@ -183,7 +179,7 @@ TEST_P(SealedWriteFailure, LeavesWhatTheStoreReadsAsOnDisk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, SealedWriteFailure, ::testing::ValuesIn(kSealedWrites),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::ByName());
 
 }  // namespace
 }  // namespace store

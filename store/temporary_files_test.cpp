@@ -26,8 +26,9 @@ using testing::TempDir;
 using Names = std::set<std::string>;
 
 constexpr std::string_view kPassword = tables::kAccessPassword;
-constexpr std::string_view kSecret = "kzqvx";
 constexpr std::string_view kMark = ".tmp-";
+constexpr const char* kAtReplace = "replace";
+constexpr const char* kAtFileWrite = "file.write";
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -63,7 +64,7 @@ void ageTemporaries(const std::filesystem::path& directory) {
 void makeUsers(RecordStore& store) {
     ASSERT_TRUE(store.createTable(tables::kUsers, tables::userLayout(), kPassword));
     ASSERT_TRUE(store.openTable(tables::kUsers, kPassword));
-    ASSERT_TRUE(store.appendRecord({"admin", std::string(kSecret), "2", "有效"}));
+    ASSERT_TRUE(store.appendRecord(testing::admin()));
     store.closeAllTables();
 }
 
@@ -100,10 +101,6 @@ void PrintTo(const Write& write, std::ostream* out) {
     *out << write.name;
 }
 
-std::string writeName(const ::testing::TestParamInfo<Write>& info) {
-    return info.param.name;
-}
-
 class TemporaryNameTest : public ::testing::TestWithParam<Write> {
 protected:
     void TearDown() override { detail::setTemporaryNameSource(nullptr); }
@@ -130,7 +127,8 @@ TEST_P(TemporaryNameTest, ALeftoverUnderTheDrawnNameDoesNotMakeTheWriteFail) {
     EXPECT_EQ(temporaries(dir.path()), Names{leftover.filename().string()});
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, TemporaryNameTest, ::testing::ValuesIn(kWrites), writeName);
+INSTANTIATE_TEST_SUITE_P(Writes, TemporaryNameTest, ::testing::ValuesIn(kWrites),
+                         testing::ByName());
 
 // What the cleanup finds in a directory, and whether it may remove it.
 struct Entry {
@@ -234,6 +232,11 @@ void PrintTo(const KilledWrite& killed, std::ostream* out) {
     *out << killed.write.name << " stopped at " << killed.point;
 }
 
+std::string killedWriteName(const ::testing::TestParamInfo<KilledWrite>& instance) {
+    return std::string(instance.param.write.name) + "At" +
+           (std::string_view(instance.param.point) == kAtReplace ? "Replace" : "FileWrite");
+}
+
 class KilledWriterTest : public ::testing::TestWithParam<KilledWrite> {};
 
 // A writer's temporary file survives the cleanup while the writer lives,
@@ -261,7 +264,7 @@ TEST_P(KilledWriterTest, ItsFileStaysWhileItLivesAndIsRemovedOnceItIsKilled) {
     ::kill(writer, SIGKILL);
     ::waitpid(writer, nullptr, 0);
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_EQ(readFile(entry.path()).find(kSecret), std::string::npos)
+        EXPECT_EQ(readFile(entry.path()).find(testing::kAdminPassword), std::string::npos)
             << entry.path().filename();
     EXPECT_EQ(removeAbandonedTemporaries(dir.path()), static_cast<int>(left.size()));
     EXPECT_TRUE(temporaries(dir.path()).empty());
@@ -270,13 +273,10 @@ TEST_P(KilledWriterTest, ItsFileStaysWhileItLivesAndIsRemovedOnceItIsKilled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, KilledWriterTest,
-    ::testing::Values(KilledWrite{kWrites[0], "replace"}, KilledWrite{kWrites[1], "replace"},
-                      KilledWrite{kWrites[2], "replace"}, KilledWrite{kWrites[3], "file.write"},
-                      KilledWrite{kWrites[3], "replace"}, KilledWrite{kWrites[4], "file.write"}),
-    [](const ::testing::TestParamInfo<KilledWrite>& info) {
-        return std::string(info.param.write.name) + "At" +
-               (std::string_view(info.param.point) == "replace" ? "Replace" : "FileWrite");
-    });
+    ::testing::Values(KilledWrite{kWrites[0], kAtReplace}, KilledWrite{kWrites[1], kAtReplace},
+                      KilledWrite{kWrites[2], kAtReplace}, KilledWrite{kWrites[3], kAtFileWrite},
+                      KilledWrite{kWrites[3], kAtReplace}, KilledWrite{kWrites[4], kAtFileWrite}),
+    killedWriteName);
 
 }  // namespace
 }  // namespace store
