@@ -137,11 +137,14 @@ int removeAbandonedTemporaries(const std::filesystem::path& directory) {
         while (const dirent* entry = ::readdir(listing)) {
             const char* name = entry->d_name;
             const auto temporary = temporaryOf(name);
+            const bool isJournal = temporary && *temporary != name;
+            if (!temporary || isJournal != journals)
+                continue;
             struct stat info {};
-            if (!temporary || (*temporary != name) != journals ||
-                ::fstatat(directoryFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            if (::fstatat(directoryFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
                 !S_ISREG(info.st_mode) || !lastWrittenLongAgo(info))
                 continue;
+            // A journal goes only with its file, which may still be written.
             struct stat file {};
             if (journals && (::fstatat(directoryFd, std::string(*temporary).c_str(), &file,
                                        AT_SYMLINK_NOFOLLOW) == 0 ||
