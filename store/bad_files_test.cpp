@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <random>
@@ -83,8 +85,7 @@ TEST_P(BadFileTest, FailsToOpenOrReadsSafely) {
     EXPECT_EQ(store.recordCount(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(kBadFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(kBadFiles), testing::ByName());
 
 TEST(BadFiles, OpenFailsForWhatIsNotATable) {
     TempDir dir;
@@ -101,6 +102,56 @@ TEST(BadFiles, OpenFailsForWhatIsNotATable) {
     std::filesystem::create_directory(store.tablePath("folder"));
     EXPECT_FALSE(store.openTable("folder"));
 }
+
+// Something at a table's path that is not a file: nothing may throw, and
+// nothing may wait for a writer to open a pipe.
+struct NotAFile {
+    const char* name;
+    void (*make)(const std::filesystem::path& path);
+};
+
+const NotAFile kNotFiles[] = {
+    {"Folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+    {"NamedPipe", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+};
+
+void PrintTo(const NotAFile& notAFile, std::ostream* out) {
+    *out << notAFile.name;
+}
+
+class NotAFileTest : public ::testing::TestWithParam<NotAFile> {
+protected:
+    // A regression would hang on the pipe; this ends the run instead.
+    void SetUp() override { ::alarm(20); }
+    void TearDown() override { ::alarm(0); }
+};
+
+TEST_P(NotAFileTest, NeitherASealedNorAPlainTableOpens) {
+    TempDir dir;
+    RecordStore store(dir.path());
+    GetParam().make(store.tablePath(tables::kSysPara));
+    GetParam().make(store.tablePath("bank"));
+    EXPECT_FALSE(store.openTable(tables::kSysPara, tables::kAccessPassword));
+    EXPECT_FALSE(store.openTable(tables::kSysPara));
+    EXPECT_FALSE(store.openTable("bank"));
+    EXPECT_EQ(store.probeTable(tables::kSysPara), RecordStore::FileKind::Missing);
+    EXPECT_EQ(store.currentTableName(), "");
+}
+
+TEST_P(NotAFileTest, AnOpenSealedTableWhoseFileBecomesOneKeepsWhatItRead) {
+    TempDir dir;
+    RecordStore store(dir.path());
+    ASSERT_TRUE(store.createTable(tables::kUsers, tables::userLayout(), tables::kAccessPassword));
+    ASSERT_TRUE(store.openTable(tables::kUsers, tables::kAccessPassword));
+    ASSERT_TRUE(store.appendRecord(testing::admin()));
+    std::filesystem::remove(store.tablePath(tables::kUsers));
+    GetParam().make(store.tablePath(tables::kUsers));
+    store.goFirst();
+    EXPECT_EQ(store.readText(tables::field::kPassword), testing::kAdminPassword);
+    EXPECT_EQ(store.recordCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, NotAFileTest, ::testing::ValuesIn(kNotFiles), testing::ByName());
 
 TEST(BadFiles, ValuesOfTheWrongKindReadAsEmptyAndAreNotAppendedElsewhere) {
     TempDir dir;

@@ -63,8 +63,7 @@ const ConditionCase kCases[] = {
      true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConditionTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ConditionTest, ::testing::ValuesIn(kCases), testing::ByName());
 
 TEST(ValueTest, ToInt16TruncatesTowardZeroAndClamps) {
     EXPECT_EQ(toInt16(3.9), 3);

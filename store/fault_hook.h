@@ -2,12 +2,13 @@
 //
 // The store passes named points inside its writes: between the statements of
 // a multi-step operation ("move", "insert", "remove", "number"), just before
-// a transaction commits ("commit") and before a finished copy replaces its
-// target ("replace"). Once a hook has been set, SQLite's own file work passes
-// through it as well, for every connection opened from then on: each write,
-// sync, truncation and deletion of a database or journal file ("file.write",
-// "file.sync", "file.truncate", "file.delete"), which is where a commit
-// reaches the disk.
+// a transaction commits ("commit") and before a finished temporary file
+// replaces its target ("replace": a table copy, a new table, or a sealed
+// table's new image after a write). Once a hook has been set, SQLite's own
+// file work passes through it as well, for every connection opened from then
+// on: each write, sync, truncation and deletion of a database or journal
+// file ("file.write", "file.sync", "file.truncate", "file.delete"), which is
+// where a commit reaches the disk.
 //
 // A test sets a hook that counts the points and, at the one it is after,
 // kills the process or answers false to make that step fail as a full disk

@@ -10,6 +10,7 @@
 #include "store/sealed_file.h"
 #include "store/sqlite.h"
 #include "store/table.h"
+#include "store/temporary_files.h"
 
 namespace store {
 
@@ -80,79 +81,95 @@ void RecordStore::retire(std::unique_ptr<Table> table) {
 
 // ---- Creating ----
 
+namespace {
+
+// Fills the empty database `db` with a table of `fields` and what `fill`
+// inserts, or with the pages of the sealed table `pagesOf`.
+bool buildTable(sqlite3* db, const std::vector<FieldDef>& fields,
+                const std::function<bool(Statement& insert)>& fill, Table* pagesOf) {
+    if (pagesOf) {
+        sqlite3_backup* backup = sqlite3_backup_init(db, "main", pagesOf->connection(), "main");
+        if (!backup)
+            return false;
+        const int stepped = sqlite3_backup_step(backup, -1);
+        return sqlite3_backup_finish(backup) == SQLITE_OK && stepped == SQLITE_DONE;
+    }
+    std::string create = "CREATE TABLE records(";
+    std::string insert = "INSERT INTO records VALUES(";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i) {
+            create += ", ";
+            insert += ", ";
+        }
+        const char* empty = fields[i].kind == FieldKind::Text     ? "''"
+                            : fields[i].kind == FieldKind::Number ? "0"
+                                                                  : "x''";
+        create += detail::quoteIdentifier(fields[i].name) + " " +
+                  detail::declaredType(fields[i].kind) + " NOT NULL DEFAULT " + empty;
+        insert += "?";
+    }
+    create += ")";
+    insert += ")";
+    if (!detail::exec(db, create.c_str()) || !detail::exec(db, "BEGIN"))
+        return false;
+    {
+        Statement insertRow(db, insert);
+        if (!insertRow.valid() || (fill && !fill(insertRow)))
+            return false;
+    }
+    return detail::exec(db, "COMMIT");
+}
+
+}  // namespace
+
 bool RecordStore::writeTableFile(std::string_view target, const std::vector<FieldDef>& fields,
                                  const std::shared_ptr<const detail::SealKey>& key,
                                  const std::function<bool(Statement& insert)>& fill,
                                  Table* wholeCopyOf) {
     const auto finalPath = tablePath(target);
-    const auto building = detail::temporarySibling(finalPath);
-    struct Cleanup {
-        std::filesystem::path path;
-        ~Cleanup() { ::unlink(path.c_str()); }
-    } cleanup{building};
-
-    if (wholeCopyOf && !key) {
-        if (!wholeCopyOf->copyFileTo(building))
-            return false;
-    } else {
-        {
-            sqlite3* raw = nullptr;
-            const int rc = sqlite3_open_v2(building.c_str(), &raw,
-                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                               SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_NOMUTEX,
-                                           nullptr);
-            detail::DbHandle db(raw);
-            if (rc != SQLITE_OK)
-                return false;
-            detail::configureConnection(db.get(), busyTimeoutMs);
-            // The file is private until renamed into place; a crash leaves only
-            // a stray temporary, so it needs no journal of its own.
-            detail::exec(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-            if (wholeCopyOf) {
-                // A sealed table lives in memory: copy it page by page.
-                sqlite3_backup* backup =
-                    sqlite3_backup_init(db.get(), "main", wholeCopyOf->connection(), "main");
-                if (!backup)
-                    return false;
-                const int stepped = sqlite3_backup_step(backup, -1);
-                if (sqlite3_backup_finish(backup) != SQLITE_OK || stepped != SQLITE_DONE)
-                    return false;
-            } else {
-                std::string create = "CREATE TABLE records(";
-                std::string insert = "INSERT INTO records VALUES(";
-                for (std::size_t i = 0; i < fields.size(); ++i) {
-                    if (i) {
-                        create += ", ";
-                        insert += ", ";
-                    }
-                    const char* empty = fields[i].kind == FieldKind::Text     ? "''"
-                                        : fields[i].kind == FieldKind::Number ? "0"
-                                                                              : "x''";
-                    create += detail::quoteIdentifier(fields[i].name) + " " +
-                              detail::declaredType(fields[i].kind) + " NOT NULL DEFAULT " + empty;
-                    insert += "?";
-                }
-                create += ")";
-                insert += ")";
-                if (!detail::exec(db.get(), create.c_str()) || !detail::exec(db.get(), "BEGIN"))
-                    return false;
-                Statement insertRow(db.get(), insert);
-                if (!insertRow.valid() || (fill && !fill(insertRow)))
-                    return false;
-                insertRow = Statement();
-                if (!detail::exec(db.get(), "COMMIT"))
-                    return false;
-            }
-        }
-    }
 
     if (key) {
-        auto plain = detail::readWholeFile(building);
-        if (!plain)
+        // The plain image of a sealed table is built and sealed in memory:
+        // it never reaches the disk, not even in a temporary file.
+        sqlite3* raw = nullptr;
+        const int rc =
+            sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        detail::DbHandle db(raw);
+        if (rc != SQLITE_OK || !buildTable(db.get(), fields, fill, wholeCopyOf))
             return false;
-        const bool written = detail::writeFileAtomically(finalPath, detail::seal(*plain, *key));
-        sodium_memzero(plain->data(), plain->size());
+        sqlite3_int64 size = 0;
+        unsigned char* image = sqlite3_serialize(db.get(), "main", &size, 0);
+        if (!image)
+            return false;
+        detail::ByteVector plain(image, image + size);
+        sodium_memzero(image, static_cast<std::size_t>(size));
+        sqlite3_free(image);
+        const bool written = detail::writeFileAtomically(finalPath, detail::seal(plain, *key));
+        sodium_memzero(plain.data(), plain.size());
         return written;
+    }
+
+    auto building = detail::TemporaryFile::besideOf(finalPath);
+    if (!building)
+        return false;
+    if (wholeCopyOf) {
+        if (!wholeCopyOf->copyFileTo(building->descriptor()))
+            return false;
+    } else {
+        // Our empty file, which SQLite takes for an empty database.
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(building->path().c_str(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        detail::DbHandle db(raw);
+        if (rc != SQLITE_OK)
+            return false;
+        detail::configureConnection(db.get(), busyTimeoutMs);
+        // The file is private until renamed into place and a failed build is
+        // thrown away, so it needs no journal on disk, which a crash would
+        // leave beside it (a defensive connection refuses to have none).
+        detail::exec(db.get(), "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;");
+        if (!buildTable(db.get(), fields, fill, nullptr))
+            return false;
     }
 
     // A writer that crashed on the old file may have left a hot journal that
@@ -178,8 +195,7 @@ bool RecordStore::writeTableFile(std::string_view target, const std::vector<Fiel
         journal += "-journal";
         ::unlink(journal.c_str());
     }
-    const bool replaced =
-        fault::reach("replace") && detail::replaceWithFlushed(building, finalPath);
+    const bool replaced = building->replace(finalPath);
     if (old)
         detail::exec(old.get(), "ROLLBACK");
     return replaced;

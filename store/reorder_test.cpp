@@ -182,8 +182,7 @@ const RemoveCase kRemoveCases[] = {
     {"Nothing", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 20, 30, numbered(1, 10)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RemoveTest, ::testing::ValuesIn(kRemoveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RemoveTest, ::testing::ValuesIn(kRemoveCases), testing::ByName());
 
 TEST_F(ReorderTest, RemovingTheCurrentRecordHandsThePositionOn) {
     m_store.goTo(4);

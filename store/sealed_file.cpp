@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <string>
+
+#include "store/temporary_files.h"
 
 namespace store::detail {
 
@@ -37,20 +40,6 @@ std::uint32_t getU32(const std::uint8_t* in) {
     for (int i = 0; i < 4; ++i)
         value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
     return value;
-}
-
-bool fsyncPath(const std::filesystem::path& path, bool directory) {
-    const int fd = ::open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-std::filesystem::path directoryOf(const std::filesystem::path& file) {
-    auto parent = file.parent_path();
-    return parent.empty() ? std::filesystem::path(".") : parent;
 }
 
 }  // namespace
@@ -133,42 +122,58 @@ std::optional<ByteVector> unseal(const ByteVector& file, const SealKey& key) {
     return plain;
 }
 
-std::optional<ByteVector> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+namespace {
+
+// Every read of a table file goes through here. Plain POSIX calls: a stream
+// would throw when a read fails (a folder at the path), and opening a pipe
+// for reading would wait for a writer. Anything but a regular file is
+// refused without being read.
+std::optional<ByteVector> readRegularFile(const std::filesystem::path& path, std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
-    ByteVector bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
+    // One byte more than its size, so a file read whole meets its end
+    // without a second allocation; one that grew meanwhile is read on.
+    const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    ByteVector bytes(std::min(limit, size + 1));
+    std::size_t done = 0;
+    while (done < limit) {
+        if (done == bytes.size())
+            bytes.resize(std::min(limit, 2 * done));
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
     return bytes;
+}
+
+}  // namespace
+
+std::optional<ByteVector> readWholeFile(const std::filesystem::path& path) {
+    return readRegularFile(path, std::numeric_limits<std::size_t>::max());
 }
 
 std::optional<ByteVector> readFileHead(const std::filesystem::path& path, std::size_t count) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    ByteVector bytes(count);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
+    return readRegularFile(path, count);
 }
 
-std::filesystem::path temporarySibling(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    auto name = target.filename().string();
-    name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    return target.parent_path() / name;
-}
-
-bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+bool copyFile(const std::filesystem::path& from, int out) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
     bool ok = true;
     struct stat info {};
     if (::fstat(in, &info) == 0) {
@@ -198,40 +203,24 @@ bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to
         ok = false;
     }
     ::close(in);
-    return ::close(out) == 0 && ok;
-}
-
-bool replaceWithFlushed(const std::filesystem::path& finished,
-                        const std::filesystem::path& target) {
-    if (!fsyncPath(finished, false))
-        return false;
-    if (::rename(finished.c_str(), target.c_str()) != 0)
-        return false;
-    // Without this the rename itself may not survive a power cut.
-    fsyncPath(directoryOf(target), true);
-    return true;
+    return ok;
 }
 
 bool writeFileAtomically(const std::filesystem::path& target, const ByteVector& bytes) {
-    const auto temporary = temporarySibling(target);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
+    auto temporary = TemporaryFile::besideOf(target);
+    if (!temporary)
         return false;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n =
+            ::write(temporary->descriptor(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
-            break;
+            return false;
         done += static_cast<std::size_t>(n);
     }
-    const bool written = done == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    fsyncPath(directoryOf(target), true);
-    return true;
+    return temporary->replace(target);
 }
 
 FileStamp stampOf(const std::filesystem::path& path) {

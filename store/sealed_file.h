@@ -1,4 +1,4 @@
-// Sealed table files and atomic file replacement, private to the store.
+// Sealed table files, reading and replacing files, private to the store.
 //
 // A sealed file is: magic "EXSEAL01", the Argon2id work factors (two
 // little-endian uint32: operations, memory in KiB), a 16-byte salt, a 24-byte
@@ -53,16 +53,12 @@ std::optional<ByteVector> readWholeFile(const std::filesystem::path& path);
 // At most the first `count` bytes of the file.
 std::optional<ByteVector> readFileHead(const std::filesystem::path& path, std::size_t count);
 
-// A file name beside `target` for building its replacement.
-std::filesystem::path temporarySibling(const std::filesystem::path& target);
-// Writes `bytes` to a temporary sibling, flushes it to disk and renames it
-// over `target`, then flushes the directory. The old file stays whole if
-// anything fails.
+// Writes `bytes` to a temporary file beside `target`, flushes it to disk and
+// renames it over `target`, then flushes the directory. The old file stays
+// whole if anything fails.
 bool writeFileAtomically(const std::filesystem::path& target, const ByteVector& bytes);
-// Copies a file's bytes to a new file `to` (not flushed).
-bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to);
-// Flushes a finished file to disk and renames it over `target`.
-bool replaceWithFlushed(const std::filesystem::path& finished, const std::filesystem::path& target);
+// Copies a file's bytes into the open file `to` (not flushed).
+bool copyFile(const std::filesystem::path& from, int to);
 
 // Identity and version of a file as seen by stat(); used to notice that
 // another process rewrote or replaced it.

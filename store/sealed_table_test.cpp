@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "store/fault_hook.h"
 #include "store/record_store.h"
 #include "store/test_support.h"
 
@@ -17,7 +18,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_store.createTable("reg", tables::userLayout(), kPassword));
         ASSERT_TRUE(m_store.openTable("reg", kPassword));
-        ASSERT_TRUE(m_store.appendRecord({"admin", "kzqvx", "2", "有效"}));
+        ASSERT_TRUE(m_store.appendRecord(testing::admin()));
         m_store.closeAllTables();
     }
 
@@ -40,12 +41,12 @@ TEST_F(SealedTableTest, OpensOnlyWithItsPasswordAndHidesItsContent) {
     EXPECT_FALSE(m_store.openTable("reg", "pzk_murelt"));
     const auto bytes = fileBytes();
     const std::string text(bytes.begin(), bytes.end());
-    EXPECT_EQ(text.find("kzqvx"), std::string::npos);
+    EXPECT_EQ(text.find(testing::kAdminPassword), std::string::npos);
     EXPECT_EQ(text.find("SQLite format"), std::string::npos);
 
     RecordStore fresh(m_dir.path());  // no cached key
     ASSERT_TRUE(fresh.openTable("reg", kPassword));
-    EXPECT_EQ(fresh.readText("密码"), "kzqvx");
+    EXPECT_EQ(fresh.readText("密码"), testing::kAdminPassword);
 }
 
 TEST_F(SealedTableTest, WritesPersistSealedAndAreSeenByOthers) {
@@ -89,6 +90,96 @@ TEST_F(SealedTableTest, APlainTableIsNotTakenForASealedOne) {
     EXPECT_FALSE(m_store.openTable("plain", kPassword));
     EXPECT_TRUE(m_store.openTable("plain"));
 }
+
+// Writes to a sealed table, each tried once while the new image cannot
+// replace the file and once more after.
+struct SealedWrite {
+    const char* name;
+    bool (*run)(RecordStore& store);
+};
+
+void PrintTo(const SealedWrite& write, std::ostream* out) {
+    *out << write.name;
+}
+
+const std::string kNewPassword = "changed";
+const std::string kPasswordField(tables::field::kPassword);
+
+const SealedWrite kSealedWrites[] = {
+    {"WriteFields",
+     [](RecordStore& s) {
+         return s.writeFields({{kPasswordField, kNewPassword}});
+     }},
+    {"WriteFieldsOfAllRecords",
+     [](RecordStore& s) {
+         return s.writeFields(true, {{kPasswordField, kNewPassword}});
+     }},
+    {"AppendRecord",
+     [](RecordStore& s) { return s.appendRecord(testing::user("guest", kNewPassword)); }},
+    {"InsertRecord",
+     [](RecordStore& s) { return s.insertRecord(0, testing::user("guest", kNewPassword)); }},
+    {"Purge",
+     [](RecordStore& s) {
+         s.markDeleted();
+         return s.purge();
+     }},
+    {"RemoveWhere",
+     [](RecordStore& s) { return s.removeWhere(Condition::recordNumber(Compare::Equal, 1)); }},
+    {"TransactionCommit",
+     [](RecordStore& s) {
+         Transaction transaction(s);
+         return s.writeFields({{kPasswordField, kNewPassword}}) &&
+                s.appendRecord(testing::user("guest", kNewPassword)) && transaction.commit();
+     }},
+};
+
+class SealedWriteFailure : public SealedTableTest,
+                           public ::testing::WithParamInterface<SealedWrite> {
+protected:
+    void TearDown() override { fault::setHook(nullptr); }
+
+    // Every field of this layout is text.
+    std::vector<std::vector<std::string>> rows(RecordStore& store) {
+        std::vector<std::string> names;
+        for (const auto& field : tables::userLayout())
+            names.push_back(field.name);
+        std::vector<std::vector<std::string>> result;
+        for (const auto& row : store.readRows(names)) {
+            result.emplace_back();
+            for (const auto& value : row)
+                result.back().push_back(value.text());
+        }
+        return result;
+    }
+};
+
+// The change must not live on in memory when the file keeps the old image:
+// the program would go on showing and using values that are not on disk.
+TEST_P(SealedWriteFailure, LeavesWhatTheStoreReadsAsOnDisk) {
+    ASSERT_TRUE(m_store.openTable("reg", kPassword));
+    ASSERT_TRUE(m_store.appendRecord(testing::user("teacher", "t-pass")));
+    ASSERT_TRUE(m_store.goTo(1));
+    const auto before = rows(m_store);
+
+    fault::setHook([](std::string_view point) { return point != "replace"; });
+    EXPECT_FALSE(GetParam().run(m_store));
+    fault::setHook(nullptr);
+    EXPECT_EQ(rows(m_store), before);
+    EXPECT_EQ(m_store.recordCount(), 2);
+    EXPECT_EQ(m_store.recordNumber(), 1);
+    EXPECT_EQ(m_store.readText(kPasswordField), testing::kAdminPassword);
+    RecordStore fresh(m_dir.path());
+    ASSERT_TRUE(fresh.openTable("reg", kPassword));
+    EXPECT_EQ(rows(fresh), before);
+
+    // Nothing is left half-done: the same write goes through now.
+    EXPECT_TRUE(GetParam().run(m_store));
+    EXPECT_NE(rows(m_store), before);
+    EXPECT_EQ(rows(fresh), rows(m_store));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, SealedWriteFailure, ::testing::ValuesIn(kSealedWrites),
+                         testing::ByName());
 
 }  // namespace
 }  // namespace store

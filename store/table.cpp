@@ -23,6 +23,7 @@ Table::Table(RecordStore& store, std::string name, std::filesystem::path path)
 
 Table::~Table() {
     sodium_memzero(m_password.data(), m_password.size());
+    dropKeptImage();
     m_statements.clear();
     if (m_inTransaction && m_db)
         detail::exec(m_db.get(), "ROLLBACK");
@@ -491,8 +492,12 @@ bool Table::beginWrite(bool& ownsTransaction) {
     ownsTransaction = false;
     if (m_inTransaction)
         return true;
-    if (!detail::exec(m_db.get(), "BEGIN IMMEDIATE"))
+    if (m_key && !keepImage())
         return false;
+    if (!detail::exec(m_db.get(), "BEGIN IMMEDIATE")) {
+        dropKeptImage();
+        return false;
+    }
     if (m_store.inTransaction()) {
         m_inTransaction = true;
     } else {
@@ -504,28 +509,69 @@ bool Table::beginWrite(bool& ownsTransaction) {
 bool Table::endWrite(bool ownsTransaction, bool success) {
     if (!ownsTransaction)
         return success;
-    if (success && fault::reach("commit") && detail::exec(m_db.get(), "COMMIT") &&
-        (!m_key || flushSealed())) {
-        if (!m_key)
+    if (success && fault::reach("commit") && detail::exec(m_db.get(), "COMMIT")) {
+        if (!m_key) {
             noteOwnCommit();
-        return true;
+            return true;
+        }
+        if (flushSealed()) {
+            dropKeptImage();
+            return true;
+        }
+        restoreKeptImage();
+        return false;
     }
     if (sqlite3_get_autocommit(m_db.get()) == 0)
         detail::exec(m_db.get(), "ROLLBACK");
+    dropKeptImage();
     loadRowids();
     return false;
 }
 
-bool Table::flushSealed() {
+std::optional<detail::ByteVector> Table::serializedImage() {
     sqlite3_int64 size = 0;
     unsigned char* image = sqlite3_serialize(m_db.get(), "main", &size, 0);
     if (!image)
-        return false;
-    detail::ByteVector plain(image, image + size);
+        return std::nullopt;
+    detail::ByteVector bytes(image, image + size);
     sodium_memzero(image, static_cast<std::size_t>(size));
     sqlite3_free(image);
-    const bool written = detail::writeFileAtomically(m_path, detail::seal(plain, *m_key));
-    sodium_memzero(plain.data(), plain.size());
+    return bytes;
+}
+
+bool Table::keepImage() {
+    dropKeptImage();
+    m_keptImage = serializedImage();
+    return m_keptImage.has_value();
+}
+
+void Table::dropKeptImage() {
+    if (!m_keptImage)
+        return;
+    sodium_memzero(m_keptImage->data(), m_keptImage->size());
+    m_keptImage.reset();
+}
+
+// After a commit in memory whose image the file did not take: the file
+// still holds the image from before the write, and so must we, or the
+// program would go on using values that are not on disk.
+void Table::restoreKeptImage() {
+    if (m_keptImage) {
+        m_statements.clear();  // they belong to the connection we drop
+        detail::DbHandle changed = std::move(m_db);
+        if (!attachSealed(*m_keptImage))
+            m_db = std::move(changed);  // out of memory: nothing better to serve
+        dropKeptImage();
+    }
+    reload();
+}
+
+bool Table::flushSealed() {
+    auto plain = serializedImage();
+    if (!plain)
+        return false;
+    const bool written = detail::writeFileAtomically(m_path, detail::seal(*plain, *m_key));
+    sodium_memzero(plain->data(), plain->size());
     if (written)
         m_stamp = detail::stampOf(m_path);
     return written;
@@ -538,13 +584,20 @@ bool Table::commitTransaction() {
     m_nextId.reset();
     if (!fault::reach("commit") || !detail::exec(m_db.get(), "COMMIT")) {
         detail::exec(m_db.get(), "ROLLBACK");
+        dropKeptImage();
         loadRowids();
         return false;
     }
-    if (m_key)
-        return flushSealed();
-    noteOwnCommit();
-    return true;
+    if (!m_key) {
+        noteOwnCommit();
+        return true;
+    }
+    if (flushSealed()) {
+        dropKeptImage();
+        return true;
+    }
+    restoreKeptImage();
+    return false;
 }
 
 // Our own commit must not look like another process's change at the next
@@ -570,6 +623,7 @@ void Table::rollbackTransaction() {
     m_inTransaction = false;
     m_nextId.reset();
     detail::exec(m_db.get(), "ROLLBACK");
+    dropKeptImage();
     reload();
 }
 
@@ -804,7 +858,7 @@ bool Table::copyRowsInto(Statement& insert, const std::vector<FieldDef>& targetF
     return true;
 }
 
-bool Table::copyFileTo(const std::filesystem::path& destination) {
+bool Table::copyFileTo(int destination) {
     refresh();
     // Reading the schema inside BEGIN takes the shared lock and settles any
     // journal a crashed writer left behind.

@@ -87,9 +87,9 @@ public:
                       const std::optional<Condition>& condition, const std::string* orderBy,
                       std::optional<std::int64_t> upToRowid = std::nullopt,
                       const IdSource& idFor = nullptr);
-    // Copies a plain table's file, as it stands, to `destination` (a new
-    // file), holding a read lock so no writer is half-way through it.
-    bool copyFileTo(const std::filesystem::path& destination);
+    // Copies a plain table's file, as it stands, into the open, empty file
+    // `destination`, holding a read lock so no writer is half-way through it.
+    bool copyFileTo(int destination);
     // Appends the matching records of `source` (which may be this table).
     bool appendFrom(Table& source, const std::optional<Condition>& condition);
 
@@ -129,6 +129,13 @@ private:
     // Write scope: begins an immediate transaction unless one is running.
     bool beginWrite(bool& ownsTransaction);
     bool endWrite(bool ownsTransaction, bool success);
+    // A sealed table's image lives in memory and reaches its file only after
+    // the commit; these keep the image from before a write to go back to
+    // when the file cannot take the new one.
+    std::optional<detail::ByteVector> serializedImage();
+    bool keepImage();
+    void dropKeptImage();
+    void restoreKeptImage();
     bool flushSealed();
     void noteOwnCommit();
     std::optional<std::int64_t> dataVersion();
@@ -171,7 +178,8 @@ private:
     std::uint64_t m_version = 0;  // see RecordStore::version  // every move refreshes first
 
     bool m_inTransaction = false;
-    std::optional<std::int64_t> m_nextId;  // only inside a transaction
+    std::optional<detail::ByteVector> m_keptImage;  // sealed tables, while a write runs
+    std::optional<std::int64_t> m_nextId;           // only inside a transaction
     std::string m_selectRowSql;
     std::string m_insertSql;
     std::map<std::string, detail::Statement> m_statements;

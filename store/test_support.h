@@ -30,10 +30,28 @@ private:
     std::filesystem::path m_path;
 };
 
+// Names each instance of a parameterised test after its case's `name`.
+struct ByName {
+    template <typename Info>
+    std::string operator()(const Info& instance) const {
+        return instance.param.name;
+    }
+};
+
 // One bank question: 编号, 内容, 答案, 正确答案, 图片, 题型, 程度, 类号.
 inline std::vector<Value> question(int serial, const std::string& text, int category,
                                    int type = tables::kChoice, Bytes picture = {}) {
     return {serial, text, "", "A", std::move(picture), type, 0, category};
+}
+
+// A record of the users' table: 准考证, 密码, 身份, 标志.
+inline constexpr std::string_view kAdminPassword = "kzqvx";
+inline std::vector<Value> user(const std::string& name, std::string_view password,
+                               const std::string& role = "1") {
+    return {name, std::string(password), role, "有效"};
+}
+inline std::vector<Value> admin() {
+    return user("admin", kAdminPassword, "2");
 }
 
 // Creates table `name` with the bank layout holding `count` questions whose

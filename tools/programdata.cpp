@@ -388,7 +388,15 @@ ProgramDataResult makeProgramData(const QString& dataDir, const QString& program
     for (const LoadedTable& loaded : tables) {
         const std::filesystem::path tableFile = names.tablePath(loaded.table->name);
         const QString fileName = QString::fromStdString(tableFile.filename().string());
-        if (!force && std::filesystem::exists(tableFile)) {
+        std::error_code code;
+        const bool exists = !force && std::filesystem::exists(tableFile, code);
+        if (code) {
+            result.error = QStringLiteral("%1: cannot look at it: %2")
+                               .arg(QString::fromStdString(tableFile.string()),
+                                    QString::fromStdString(code.message()));
+            return result;
+        }
+        if (exists) {
             result.kept.push_back(fileName);
             continue;
         }

@@ -140,9 +140,14 @@ bool writeSyntheticBank(const SyntheticBank& bank, std::string& error) {
     }
     store::RecordStore store(bank.directory);
     const std::filesystem::path file = store.tablePath(bank.name);
-    if (!bank.replace && std::filesystem::exists(file)) {
-        error = file.string() + " exists (replace it with --force)";
-        return false;
+    if (!bank.replace) {
+        std::error_code code;
+        const bool exists = std::filesystem::exists(file, code);
+        if (exists || code) {
+            error = file.string() +
+                    (exists ? " exists (replace it with --force)" : ": " + code.message());
+            return false;
+        }
     }
 
     std::mt19937 random(bank.seed);

@@ -75,6 +75,19 @@ TEST(SyntheticBank, SameSeedSameBankAndNoSilentOverwrite) {
     EXPECT_EQ(texts("one").size(), 5u);
 }
 
+// A table path that cannot even be looked at (here a link to itself) is
+// reported, not thrown, and left as it is.
+TEST(SyntheticBank, APathThatCannotBeLookedAtIsAnError) {
+    QTemporaryDir dir;
+    SyntheticBank bank{toPath(dir.path()), "loop", 5, 0.5, 2000, 1, false};
+    const std::filesystem::path file = store::RecordStore(bank.directory).tablePath(bank.name);
+    std::filesystem::create_symlink(file, file);
+    std::string error;
+    EXPECT_FALSE(writeSyntheticBank(bank, error));
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+}
+
 class NoisePictureSize : public ::testing::TestWithParam<int> {};
 
 TEST_P(NoisePictureSize, IsCloseToTheTarget) {

@@ -119,6 +119,17 @@ TEST_F(ProgramData, KeepsExistingTablesUnlessForced) {
     EXPECT_EQ(count(t::kCategories), 2);
 }
 
+// A table path that cannot even be looked at (here a link to itself) is
+// reported, not thrown, and left as it is.
+TEST_F(ProgramData, ATablePathThatCannotBeLookedAtIsAnError) {
+    const std::filesystem::path file = store::RecordStore(outPath()).tablePath(t::kCategories);
+    std::filesystem::create_symlink(file, file);
+    const ProgramDataResult result = makeProgramData(m_data.path(), out(), false);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("fl.db"))) << result.error.toStdString();
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+}
+
 struct BadSource {
     const char* name;
     const char* file;
