@@ -8,12 +8,16 @@
 #include "platform/exit_status.h"
 #include "platform/real_platform.h"
 #include "store/record_store.h"
+#include "store/temporary_files.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     platform::RealPlatform platform;
     // The tables lie beside the program and are opened by bare name.
-    platform.platform().directories.setWorkingDir(platform.platform().directories.programDir());
+    const QString programDir = platform.platform().directories.programDir();
+    platform.platform().directories.setWorkingDir(programDir);
+    // What writers killed half-way (a power cut, a kill) left beside the tables.
+    store::removeAbandonedTemporaries(programDir.toStdString());
     console::ConsoleState state;
     store::RecordStore store;
     console::ConsoleWindow window(state, store, platform.platform());

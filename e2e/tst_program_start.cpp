@@ -1,6 +1,8 @@
 // Starting and ending the real programs, as a user or a session script does:
 // from any directory, and with an exit status that tells a failure from a
 // user closing the program.
+#include <QDateTime>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -121,6 +123,35 @@ private slots:
         m_desktop.press(static_cast<unsigned>(keysym));
 
         QCOMPARE(running.waitForExit(), std::optional<int>(status));
+    }
+
+    void everyProgramClearsWhatKilledWritersLeft_data() {
+        QTest::addColumn<QString>("program");
+        for (const char* name : {"examclient", "adminconsole", "考目编修"})
+            QTest::newRow(name) << QString::fromUtf8(name);
+    }
+
+    void everyProgramClearsWhatKilledWritersLeft() {
+        QFETCH(QString, program);
+        e2e::ProgramDir dir;
+        QVERIFY(dir.ready());
+        // A temporary of a write killed an hour ago, and a file of the user's.
+        const QString leftover = dir.file(QStringLiteral("jiaxiao.db.tmp-0123456789abcdef"));
+        const QString usersOwn = dir.file(QStringLiteral("notes.txt"));
+        for (const QString& name : {leftover, usersOwn}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            file.flush();
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+        }
+        const std::vector<e2e::Window> before = m_desktop.windows();
+        e2e::Program running(m_desktop, dir, program);
+
+        QVERIFY2(m_desktop.waitForNewWindow(before), qPrintable(running.errors()));
+        QVERIFY(!QFile::exists(leftover));
+        QVERIFY(QFile::exists(usersOwn));
     }
 
 private:

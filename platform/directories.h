@@ -23,7 +23,8 @@ public:
     virtual bool setWorkingDir(const QString& dir) = 0;
 
     // The whole content of the file at `path` (relative paths resolve against
-    // the working directory); nullopt when it cannot be read.
+    // the working directory); nullopt when it cannot be read or is not a
+    // regular file.
     virtual std::optional<QByteArray> readFile(const QString& path) const = 0;
 };
 

@@ -53,6 +53,10 @@ bool QtDirectories::setWorkingDir(const QString& dir) {
 }
 
 std::optional<QByteArray> QtDirectories::readFile(const QString& path) const {
+    // A pipe or a device would block the reader or never end.
+    if (!QFileInfo(path).isFile()) {
+        return std::nullopt;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;

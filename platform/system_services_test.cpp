@@ -1,6 +1,7 @@
 #include "platform/system_services.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,18 @@ TEST(QtDirectories, ReadsWholeFilesAndChangesTheWorkingDirectory) {
     EXPECT_EQ(dirs.readFile("pic.bmp"), QByteArray("BM\0\1", 4));
     EXPECT_FALSE(dirs.setWorkingDir(dir.filePath("no-such-dir")));
     ASSERT_TRUE(dirs.setWorkingDir(before));
+}
+
+TEST(QtDirectories, ReadsOnlyRegularFiles) {
+    // A pipe chosen in the picture dialog would otherwise block the reader
+    // until someone writes into it.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QtDirectories dirs;
+    EXPECT_EQ(dirs.readFile(pipe), std::nullopt);
+    EXPECT_EQ(dirs.readFile(dir.path()), std::nullopt);
 }
 
 TEST(QtProgramLauncher, StartsAProgramFromTheProgramDirectory) {

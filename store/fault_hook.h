@@ -1,7 +1,9 @@
 // A seam for tests that stop or break the store half-way through a write.
 //
 // The store passes named points inside its writes: between the statements of
-// a multi-step operation ("move", "insert", "remove", "number"), just before
+// a multi-step operation ("move", "insert", "remove", "number"), after a
+// whole copy of a table file was read but before its read lock goes ("copy"),
+// just before
 // a transaction commits ("commit") and before a finished temporary file
 // replaces its target ("replace": a table copy, a new table, or a sealed
 // table's new image after a write). Once a hook has been set, SQLite's own

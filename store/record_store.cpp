@@ -176,18 +176,22 @@ bool RecordStore::writeTableFile(std::string_view target, const std::vector<Fiel
     // SQLite would play back into the new file. Settle it on the old file
     // first, and hold the old file's write lock across the swap so no writer
     // is half-way through it.
+    // The old file is looked at only through SQLite: a handle of our own,
+    // closed, would drop the locks this process holds on it.
     detail::DbHandle old;
-    const auto head = detail::readFileHead(finalPath, 16);
-    if (head && !head->empty() && !detail::looksSealed(*head)) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(finalPath, error)) {
         sqlite3* raw = nullptr;
-        if (sqlite3_open_v2(finalPath.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) == SQLITE_OK) {
-            old.reset(raw);
+        const int rc = sqlite3_open_v2(finalPath.c_str(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        old.reset(raw);
+        const auto head = rc == SQLITE_OK ? detail::readDatabaseHead(raw, 16) : std::nullopt;
+        if (!head || head->empty() || detail::looksSealed(*head)) {
+            old.reset();
+        } else {
             sqlite3_busy_timeout(raw, busyTimeoutMs);
             if (!detail::exec(raw, "BEGIN IMMEDIATE"))
                 old.reset();
-        } else {
-            sqlite3_close_v2(raw);
         }
     }
     if (!old) {

@@ -170,42 +170,6 @@ std::optional<ByteVector> readFileHead(const std::filesystem::path& path, std::s
     return readRegularFile(path, count);
 }
 
-bool copyFile(const std::filesystem::path& from, int out) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    bool ok = true;
-    struct stat info {};
-    if (::fstat(in, &info) == 0) {
-        // In the kernel where the file system allows it; plain reads otherwise.
-        off_t left = info.st_size;
-        while (left > 0) {
-            const ssize_t n =
-                ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
-            if (n <= 0)
-                break;
-            left -= n;
-        }
-        if (left > 0) {
-            ::lseek(in, info.st_size - left, SEEK_SET);
-            std::vector<char> buffer(1 << 20);
-            ssize_t n;
-            while (left > 0 && (n = ::read(in, buffer.data(), buffer.size())) > 0) {
-                if (::write(out, buffer.data(), static_cast<size_t>(n)) != n) {
-                    ok = false;
-                    break;
-                }
-                left -= n;
-            }
-        }
-        ok = ok && left == 0;
-    } else {
-        ok = false;
-    }
-    ::close(in);
-    return ok;
-}
-
 bool writeFileAtomically(const std::filesystem::path& target, const ByteVector& bytes) {
     auto temporary = TemporaryFile::besideOf(target);
     if (!temporary)

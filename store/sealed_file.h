@@ -57,8 +57,6 @@ std::optional<ByteVector> readFileHead(const std::filesystem::path& path, std::s
 // renames it over `target`, then flushes the directory. The old file stays
 // whole if anything fails.
 bool writeFileAtomically(const std::filesystem::path& target, const ByteVector& bytes);
-// Copies a file's bytes into the open file `to` (not flushed).
-bool copyFile(const std::filesystem::path& from, int to);
 
 // Identity and version of a file as seen by stat(); used to notice that
 // another process rewrote or replaced it.

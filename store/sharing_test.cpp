@@ -1,4 +1,5 @@
 // Several stores, and several processes, on the same table files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "store/fault_hook.h"
 #include "store/record_store.h"
 #include "store/test_support.h"
 
@@ -49,6 +51,41 @@ std::string integrityOf(const std::filesystem::path& path) {
     }
     sqlite3_close(db);
     return result;
+}
+
+// Whether another process holds a read lock that stops a writer from
+// committing to `path` (SQLite's shared lock bytes), asked from a child: a
+// process never sees its own locks.
+bool anotherProcessHoldsAReadLock(const std::filesystem::path& path) {
+    return exitCodeOf(spawn([&] {
+               const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+               struct flock probe {};
+               probe.l_type = F_WRLCK;
+               probe.l_whence = SEEK_SET;
+               probe.l_start = 0x40000000 + 2;  // SQLite's shared range
+               probe.l_len = 510;
+               return fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK ? 0
+                                                                                              : 1;
+           })) == 0;
+}
+
+TEST(SharingTest, AWholeCopyHoldsItsReadLockUntilTheCopyIsWhole) {
+    // Opening and closing a handle of our own on the source would drop every
+    // lock this process holds on it, and a writer could change it mid-copy.
+    TempDir dir;
+    RecordStore store(dir.path());
+    makeBank(store, "bank", 3);
+    ASSERT_TRUE(store.openTable("bank"));
+    std::optional<bool> lockedWhileCopying;
+    fault::setHook([&](std::string_view point) {
+        if (point == "copy")
+            lockedWhileCopying = anotherProcessHoldsAReadLock(store.tablePath("bank"));
+        return true;
+    });
+    const bool copied = store.copyRecords("copy");
+    fault::setHook({});
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(lockedWhileCopying, std::optional<bool>(true));
 }
 
 TEST(SharingTest, TwoProcessesAppendingAtOnceLoseNothing) {

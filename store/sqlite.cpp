@@ -1,5 +1,7 @@
 #include "store/sqlite.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -200,6 +202,53 @@ void configureConnection(sqlite3* db, int busyTimeoutMs) {
     exec(db,
          "PRAGMA synchronous=FULL; PRAGMA cell_size_check=ON; PRAGMA cache_size=-8192;"
          "PRAGMA secure_delete=FAST;");
+}
+
+namespace {
+
+sqlite3_file* databaseFile(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr)
+        return nullptr;
+    return file;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> readDatabaseHead(sqlite3* db, std::size_t count) {
+    sqlite3_file* file = databaseFile(db);
+    sqlite3_int64 size = 0;
+    if (!file || file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 0)
+        return std::nullopt;
+    std::vector<std::uint8_t> head(std::min<std::size_t>(count, static_cast<std::size_t>(size)));
+    if (!head.empty() &&
+        file->pMethods->xRead(file, head.data(), static_cast<int>(head.size()), 0) != SQLITE_OK)
+        return std::nullopt;
+    return head;
+}
+
+bool copyDatabaseFile(sqlite3* db, int out) {
+    sqlite3_file* file = databaseFile(db);
+    sqlite3_int64 size = 0;
+    if (!file || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return false;
+    constexpr sqlite3_int64 kChunk = 1 << 20;
+    std::vector<char> buffer(static_cast<std::size_t>(kChunk));
+    for (sqlite3_int64 at = 0; at < size;) {
+        const auto length = static_cast<int>(std::min(kChunk, size - at));
+        if (file->pMethods->xRead(file, buffer.data(), length, at) != SQLITE_OK)
+            return false;
+        for (int done = 0; done < length;) {
+            const ssize_t n =
+                ::write(out, buffer.data() + done, static_cast<size_t>(length - done));
+            if (n <= 0)
+                return false;
+            done += static_cast<int>(n);
+        }
+        at += length;
+    }
+    return true;
 }
 
 }  // namespace store::detail

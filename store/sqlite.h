@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/value.h"
 
@@ -64,6 +66,17 @@ std::string quoteIdentifier(std::string_view name);
 // declared types follow SQLite's affinity rules.
 const char* declaredType(FieldKind kind);
 FieldKind kindOfDeclaredType(std::string_view declared);
+
+// The main database file of `db`, read through SQLite's own handle on it.
+// Opening and closing a handle of our own would drop every POSIX lock this
+// process holds on the file, SQLite's included, so the file is never read
+// any other way while a connection may hold one.
+// The first `count` bytes (fewer when the file is shorter); nullopt when the
+// file cannot be read.
+std::optional<std::vector<std::uint8_t>> readDatabaseHead(sqlite3* db, std::size_t count);
+// The whole file appended to the open file `out`; false when a read or a
+// write fails.
+bool copyDatabaseFile(sqlite3* db, int out);
 
 // Sets the options every connection of the store uses: busy timeout,
 // defensive mode, durable synchronous writes, careful cell checks.

@@ -72,15 +72,19 @@ std::unique_ptr<Table> Table::openWithPassword(RecordStore& store, std::string n
 }
 
 bool Table::attachPlain() {
-    // A sealed file is not an SQLite database; say no before SQLite guesses.
-    auto head = detail::readFileHead(m_path, 16);
-    if (!head || detail::looksSealed(*head))
+    // Only a regular file can be a table (a pipe would hang the first read).
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(m_path, error))
         return false;
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(m_path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(raw);
     if (rc != SQLITE_OK)
+        return false;
+    // A sealed file is not an SQLite database; say no before SQLite guesses.
+    const auto head = detail::readDatabaseHead(m_db.get(), 16);
+    if (!head || detail::looksSealed(*head))
         return false;
     detail::configureConnection(m_db.get(), RecordStore::busyTimeoutMs);
     Statement version(m_db.get(), "PRAGMA data_version");
@@ -861,10 +865,11 @@ bool Table::copyRowsInto(Statement& insert, const std::vector<FieldDef>& targetF
 bool Table::copyFileTo(int destination) {
     refresh();
     // Reading the schema inside BEGIN takes the shared lock and settles any
-    // journal a crashed writer left behind.
+    // journal a crashed writer left behind. The bytes are read through the
+    // connection's own handle: a handle of ours, closed, would drop that lock.
     if (!detail::exec(m_db.get(), "BEGIN; SELECT count(*) FROM sqlite_master;"))
         return false;
-    const bool copied = detail::copyFile(m_path, destination);
+    const bool copied = detail::copyDatabaseFile(m_db.get(), destination) && fault::reach("copy");
     detail::exec(m_db.get(), "COMMIT");
     return copied;
 }

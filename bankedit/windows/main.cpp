@@ -6,13 +6,17 @@
 #include "bankedit/windows/editor_state.h"
 #include "platform/real_platform.h"
 #include "store/record_store.h"
+#include "store/temporary_files.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     platform::RealPlatform platform;
     // The tables lie beside the program and are opened by bare name, whoever
     // started it from wherever.
-    platform.platform().directories.setWorkingDir(platform.platform().directories.programDir());
+    const QString programDir = platform.platform().directories.programDir();
+    platform.platform().directories.setWorkingDir(programDir);
+    // What writers killed half-way (a power cut, a kill) left beside the tables.
+    store::removeAbandonedTemporaries(programDir.toStdString());
     bankedit::EditorState state;
     store::RecordStore store;
     bankedit::BankSelectWindow window(state, store, platform.platform());
