@@ -6,8 +6,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include "client/logic/messages.h"
-#include "console/logic/console_texts.h"
+#include "client/logic/texts.h"
+#include "console/logic/texts.h"
 #include "e2e/desktop.h"
 #include "store/record_store.h"
 #include "store/tables.h"

@@ -131,7 +131,7 @@ std::optional<std::int64_t> findText(store::RecordStore& store, std::string_view
 
 // ---- Record editor: insert, delete, copy and paste ----
 
-// Messages for each result: bankedit/logic/messages.h.
+// Messages for each result: bankedit/logic/texts.h.
 enum class Edit {
     Done,
     ScratchFailed,  // paste: tmp1 is there but cannot be read; the bank is unchanged

@@ -9,7 +9,7 @@
 #include "bankedit/windows/category_window.h"
 #include "bankedit/windows/qt_text.h"
 #include "bankedit/windows/tests/bank_fixture.h"
-#include "bankedit/windows/window_texts.h"
+#include "bankedit/windows/texts.h"
 #include "platform/vendor.h"
 
 using namespace bankedit;
@@ -56,7 +56,7 @@ private slots:
         BankSelectWindow window(fixture.state, fixture.store(), fixture.platform());
 
         QCOMPARE(window.windowTitle(),
-                 qtText(window_text::kBankSelectTitlePrefix) + qtText(platform::kVendorPhone));
+                 qtText(text::kBankSelectTitlePrefix) + qtText(platform::kVendorPhone));
         QCOMPARE(window.size(), QSize(403, 278));
         QCOMPARE(control<QGroupBox>(window, "分组框1")->title(), QStringLiteral("选择题库"));
         QCOMPARE(control<QRadioButton>(window, "单选框1")->text(), QStringLiteral("汽车考试题库"));

@@ -14,7 +14,7 @@
 #include "bankedit/windows/qt_text.h"
 #include "bankedit/windows/record_editor_window.h"
 #include "bankedit/windows/tests/bank_fixture.h"
-#include "bankedit/windows/window_texts.h"
+#include "bankedit/windows/texts.h"
 
 using namespace bankedit;
 using namespace bankedit::testing;
@@ -112,7 +112,7 @@ private slots:
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
         window.show();
 
-        QCOMPARE(window.windowTitle(), qtText(window_text::kCategoryTitle));
+        QCOMPARE(window.windowTitle(), qtText(text::kCategoryTitle));
         QCOMPARE(window.pos(), QPoint(0, 0));
         QCOMPARE(window.size(), QGuiApplication::primaryScreen()->size());
         QCOMPARE(fixture.state.workDir, std::string("/srv/school"));
@@ -120,7 +120,7 @@ private slots:
 
         QTreeWidgetItem* all = tree(window)->topLevelItem(0);
         QCOMPARE(tree(window)->topLevelItemCount(), 1);
-        QCOMPARE(all->text(0), qtText(window_text::kAllCategories));
+        QCOMPARE(all->text(0), qtText(text::kAllCategories));
         QVERIFY(all->isExpanded());
         QCOMPARE(all->childCount(), static_cast<int>(kCategories.size()));
         QCOMPARE(all->child(1)->text(0), qtText(kCategories[1]));
@@ -156,16 +156,16 @@ private slots:
         QVERIFY(fixture.makeStandard());
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
 
-        auto* categories = window.findChild<QMenu*>(qtText(window_text::kCategoryMenu));
+        auto* categories = window.findChild<QMenu*>(qtText(text::kCategoryMenu));
         QVERIFY(categories);
         QVERIFY(!categories->isEnabled());
         QStringList items;
         for (QAction* action : categories->actions())
             items << (action->isSeparator() ? QStringLiteral("|") : action->text());
         QCOMPARE(items, (QStringList{"增加", "|", "修改", "|", "删除"}));
-        QCOMPARE(window.editMenu()->title(), qtText(window_text::kEditMenu));
+        QCOMPARE(window.editMenu()->title(), qtText(text::kEditMenu));
         QCOMPARE(window.editMenu()->actions().size(), 1);
-        QCOMPARE(window.editMenu()->actions().front()->text(), qtText(window_text::kManageBank));
+        QCOMPARE(window.editMenu()->actions().front()->text(), qtText(text::kManageBank));
     }
 
     void selectingATreeItemListsItsQuestions_data() {
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(qtText(fixture.state.categoryText), treeItem(window, item)->text(0));
         QCOMPARE(gridColumn(window, 3), texts);
         QCOMPARE(gridColumn(window, 0), categories);
-        QCOMPARE(grid(window)->item(0, 3)->text(), qtText(window_text::kGridText));
+        QCOMPARE(grid(window)->item(0, 3)->text(), qtText(text::kGridText));
         if (!texts.isEmpty()) {
             // Row 1 in full: 类号, 编号, 题型, 内容, 正确答案.
             QStringList first;

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "bankedit/logic/messages.h"
+#include "bankedit/logic/texts.h"
 #include "bankedit/windows/qt_text.h"
 #include "bankedit/windows/record_editor_window.h"
 #include "bankedit/windows/tests/bank_fixture.h"
-#include "bankedit/windows/window_texts.h"
+#include "bankedit/windows/texts.h"
 
 using namespace bankedit;
 using namespace bankedit::testing;
@@ -85,7 +85,7 @@ private slots:
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
 
         QVERIFY(window.ready());
-        QCOMPARE(window.windowTitle(), qtText(window_text::kEditorTitle));
+        QCOMPARE(window.windowTitle(), qtText(text::kEditorTitle));
         QCOMPARE(window.size(), QSize(810, 571));
         QCOMPARE(fixture.fake.directories.workingDir(), QStringLiteral("/srv/school"));
         auto* categories = control<QComboBox>(window, "组合框1");

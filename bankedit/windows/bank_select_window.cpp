@@ -8,7 +8,7 @@
 #include "bankedit/logic/record_editing.h"
 #include "bankedit/windows/category_window.h"
 #include "bankedit/windows/qt_text.h"
-#include "bankedit/windows/window_texts.h"
+#include "bankedit/windows/texts.h"
 #include "platform/vendor.h"
 
 namespace bankedit {
@@ -29,16 +29,16 @@ BankSelectWindow::BankSelectWindow(EditorState& state, store::RecordStore& store
 
 void BankSelectWindow::createControls() {
     setObjectName(QStringLiteral("BankSelectWindow"));
-    setWindowTitle(qtText(std::string(window_text::kBankSelectTitlePrefix) +
+    setWindowTitle(qtText(std::string(text::kBankSelectTitlePrefix) +
                           std::string(platform::kVendorPhone)));
     setFixedSize(kWindowSize);
 
-    m_bankBox = new QGroupBox(qtText(window_text::kBankBox), this);
+    m_bankBox = new QGroupBox(qtText(text::kBankBox), this);
     m_bankBox->setObjectName(QStringLiteral("分组框1"));
     m_bankBox->setGeometry(24, 16, 355, 170);
 
-    const std::string_view captions[] = {window_text::kCarBank, window_text::kMotorcycleBank,
-                                         window_text::kRestorationBank};
+    const std::string_view captions[] = {text::kCarBank, text::kMotorcycleBank,
+                                         text::kRestorationBank};
     for (int i = 0; i < 3; ++i) {
         m_banks[i] = new QRadioButton(qtText(captions[i]), m_bankBox);
         m_banks[i]->setObjectName(QStringLiteral("单选框%1").arg(i + 1));
@@ -48,12 +48,12 @@ void BankSelectWindow::createControls() {
     }
     m_banks[0]->setChecked(true);
 
-    m_signIn = new QPushButton(qtText(window_text::kSignIn), this);
+    m_signIn = new QPushButton(qtText(text::kSignIn), this);
     m_signIn->setObjectName(QStringLiteral("按钮1"));
     m_signIn->setGeometry(64, 208, 110, 40);
     m_signIn->setDefault(true);
 
-    m_quit = new QPushButton(qtText(window_text::kQuit), this);
+    m_quit = new QPushButton(qtText(text::kQuit), this);
     m_quit->setObjectName(QStringLiteral("按钮2"));
     m_quit->setGeometry(229, 208, 110, 40);
 }

@@ -16,7 +16,7 @@
 #include "bankedit/windows/qt_text.h"
 #include "bankedit/windows/record_editor_window.h"
 #include "bankedit/windows/splitter_bar.h"
-#include "bankedit/windows/window_texts.h"
+#include "bankedit/windows/texts.h"
 
 namespace bankedit {
 
@@ -63,7 +63,7 @@ CategoryWindow::CategoryWindow(EditorState& state, store::RecordStore& store,
 
 void CategoryWindow::createControls() {
     setObjectName(QStringLiteral("CategoryWindow"));
-    setWindowTitle(qtText(window_text::kCategoryTitle));
+    setWindowTitle(qtText(text::kCategoryTitle));
     // The maximize button lets the window manager give it back the whole
     // screen after the user made it smaller.
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -106,20 +106,20 @@ void CategoryWindow::createControls() {
 }
 
 void CategoryWindow::createMenus() {
-    m_categoryMenu = m_menuBar->addMenu(qtText(window_text::kCategoryMenu));
-    m_categoryMenu->setObjectName(qtText(window_text::kCategoryMenu));
-    m_categoryMenu->addAction(qtText(window_text::kAddCategory));
+    m_categoryMenu = m_menuBar->addMenu(qtText(text::kCategoryMenu));
+    m_categoryMenu->setObjectName(qtText(text::kCategoryMenu));
+    m_categoryMenu->addAction(qtText(text::kAddCategory));
     m_categoryMenu->addSeparator();
-    m_categoryMenu->addAction(qtText(window_text::kChangeCategory));
+    m_categoryMenu->addAction(qtText(text::kChangeCategory));
     m_categoryMenu->addSeparator();
-    m_categoryMenu->addAction(qtText(window_text::kRemoveCategory));
+    m_categoryMenu->addAction(qtText(text::kRemoveCategory));
     // fl is shipped data that no program of the suite changes: the menu is
     // there as on the form, without an action behind it.
     m_categoryMenu->setEnabled(false);
 
-    m_editMenu = m_menuBar->addMenu(qtText(window_text::kEditMenu));
-    m_editMenu->setObjectName(qtText(window_text::kEditMenu));
-    QAction* manage = m_editMenu->addAction(qtText(window_text::kManageBank));
+    m_editMenu = m_menuBar->addMenu(qtText(text::kEditMenu));
+    m_editMenu->setObjectName(qtText(text::kEditMenu));
+    QAction* manage = m_editMenu->addAction(qtText(text::kManageBank));
     connect(manage, &QAction::triggered, this, &CategoryWindow::openRecordEditor);
 }
 
@@ -175,8 +175,8 @@ void CategoryWindow::resetQuestionGrid() {
     m_grid->setColumnWidth(kTextColumn, inside - kNarrowColumnsWidth);
 
     const std::string_view headings[kColumnCount] = {
-        window_text::kGridCategory, window_text::kGridSerial, window_text::kGridType,
-        window_text::kGridText, window_text::kGridAnswer};
+        text::kGridCategory, text::kGridSerial, text::kGridType,
+        text::kGridText, text::kGridAnswer};
     QFont bold = m_grid->font();
     bold.setBold(true);
     for (int column = 0; column < kColumnCount; ++column) {
@@ -191,7 +191,7 @@ void CategoryWindow::resetQuestionGrid() {
 void CategoryWindow::fillCategoryTree() {
     const QSignalBlocker blocker(m_tree);
     m_tree->clear();
-    auto* all = new QTreeWidgetItem(m_tree, {qtText(window_text::kAllCategories)});
+    auto* all = new QTreeWidgetItem(m_tree, {qtText(text::kAllCategories)});
     for (const std::string& category : readCategories(m_store)) {
         auto* item = new QTreeWidgetItem(all, {qtText(category)});
         // A long name is cut at the tree's edge; the tip shows it whole.

@@ -11,9 +11,9 @@
 #include <QRegularExpressionValidator>
 #include <cmath>
 
-#include "bankedit/logic/messages.h"
+#include "bankedit/logic/texts.h"
 #include "bankedit/windows/qt_text.h"
-#include "bankedit/windows/window_texts.h"
+#include "bankedit/windows/texts.h"
 
 namespace bankedit {
 
@@ -314,8 +314,8 @@ void RecordEditorWindow::showFound(std::optional<std::int64_t> found) {
 
 void RecordEditorWindow::onPickPicture() {
     const QString path =
-        m_platform.fileChooser.openFile(this, {.title = qtText(window_text::kPictureDialogTitle),
-                                               .filter = qtText(window_text::kPictureFilter)});
+        m_platform.fileChooser.openFile(this, {.title = qtText(text::kPictureDialogTitle),
+                                               .filter = qtText(text::kPictureFilter)});
     // A cancelled dialog, or a file that cannot be read, leaves the picture
     // as it was rather than clearing it.
     if (!path.isEmpty()) {

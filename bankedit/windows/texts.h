@@ -1,11 +1,11 @@
 // Fixed texts of the bank editor's windows: titles, captions and labels,
 // shared by the windows and their tests. The messages the windows show come
-// with the logic (bankedit/logic/messages.h).
+// with the logic (bankedit/logic/texts.h).
 #pragma once
 
 #include <string_view>
 
-namespace bankedit::window_text {
+namespace bankedit::text {
 
 // ---- BankSelectWindow ----
 // The title is this prefix followed by the vendor's service number
@@ -72,4 +72,4 @@ inline constexpr std::string_view kPictureDialogTitle = "选取图片";
 inline constexpr std::string_view kPictureFilter =
     "图片文件 (*.bmp *.jpg *.jpeg *.gif *.png);;所有文件 (*)";
 
-}  // namespace bankedit::window_text
+}  // namespace bankedit::text

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "client/logic/session_clock.h"

@@ -12,7 +12,7 @@
 #include <random>
 #include <set>
 
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "client/logic/test_fixtures.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 
 namespace client {
 

@@ -1,6 +1,6 @@
 #include "client/logic/presentation.h"
 
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "store/tables.h"

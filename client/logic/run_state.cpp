@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 
 namespace client {
 

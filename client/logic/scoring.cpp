@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "store/tables.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/answers.h"
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "client/logic/test_fixtures.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 #include "client/logic/run_state.h"
 #include "store/tables.h"
 

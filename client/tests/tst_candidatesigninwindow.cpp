@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 #include "client/tests/window_fixture.h"
 #include "client/windows/candidate_sign_in_window.h"
 #include "client/windows/main_window.h"

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 #include "client/tests/window_fixture.h"
 #include "client/windows/hand_in_confirm_window.h"
 #include "client/windows/qt_text.h"

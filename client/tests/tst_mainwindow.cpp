@@ -13,13 +13,12 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 #include "client/logic/modes.h"
 #include "client/tests/window_fixture.h"
 #include "client/windows/main_window.h"
 #include "client/windows/qt_text.h"
-#include "config/scheme_texts.h"
-#include "config/settings_texts.h"
+#include "config/logic/texts.h"
 
 using namespace client;
 using namespace client::testing;
@@ -497,7 +496,7 @@ private slots:
         QCOMPARE(boxes.size(), refused ? 2u : 0u);
         QCOMPARE(opened, refused ? QStringList()
                                  : QStringList({qtText(config::text::kSettingsTitle),
-                                                qtText(config::scheme_text::kTitle)}));
+                                                qtText(config::text::kTitle)}));
         for (const platform::Message& box : boxes)
             QCOMPARE(box.text, qtText(text::kBusy));
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <utility>
 
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 #include "client/logic/modes.h"
 #include "client/tests/window_fixture.h"
 #include "client/windows/candidate_sign_in_window.h"

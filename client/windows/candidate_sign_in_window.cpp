@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <memory>
 
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 #include "client/logic/sign_in.h"
 #include "client/windows/main_window.h"
 #include "client/windows/qt_text.h"

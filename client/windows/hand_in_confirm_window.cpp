@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 #include "client/windows/qt_text.h"
 
 namespace client {

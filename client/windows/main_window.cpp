@@ -24,7 +24,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "client/logic/messages.h"
+#include "client/logic/texts.h"
 #include "client/logic/parameters.h"
 #include "client/logic/practice.h"
 #include "client/logic/presentation.h"

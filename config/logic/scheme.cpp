@@ -3,7 +3,7 @@
 #include <limits>
 #include <string_view>
 
-#include "config/scheme_texts.h"
+#include "config/logic/texts.h"
 #include "store/tables.h"
 
 namespace config {
@@ -52,9 +52,9 @@ std::optional<std::int16_t> findCategory(store::RecordStore& store, const Scheme
 }  // namespace
 
 std::string schemeHint(SchemeHost host) {
-    std::string hint(scheme_text::kEditHint);
+    std::string hint(text::kEditHint);
     if (host == SchemeHost::ExamClient)
-        hint += scheme_text::kRestartHint;
+        hint += text::kRestartHint;
     return hint;
 }
 

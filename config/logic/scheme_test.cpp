@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "config/scheme_texts.h"
+#include "config/logic/texts.h"
 #include "store/tables.h"
 #include "store/test_support.h"
 
@@ -196,8 +196,8 @@ TEST(SchemeCells, OnlyCountCellsAreEditable) {
 
 TEST(SchemeHint, OnlyTheExamClientMentionsTheRestart) {
     const std::string console = schemeHint(SchemeHost::Console);
-    EXPECT_EQ(console, scheme_text::kEditHint);
-    EXPECT_EQ(schemeHint(SchemeHost::ExamClient), console + std::string(scheme_text::kRestartHint));
+    EXPECT_EQ(console, text::kEditHint);
+    EXPECT_EQ(schemeHint(SchemeHost::ExamClient), console + std::string(text::kRestartHint));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "config/settings_texts.h"
+#include "config/logic/texts.h"
 #include "store/tables.h"
 
 namespace config {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings_texts.h"
+#include "config/logic/texts.h"
 #include "store/tables.h"
 #include "store/test_support.h"
 

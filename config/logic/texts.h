@@ -1,10 +1,13 @@
-// Every fixed text of the settings window: title, captions, labels and
-// messages. UTF-8; the window converts them and spells none of them again.
+// Every fixed text of the settings window and of the exam scheme window:
+// titles, captions, labels and messages, shared by the windows and their
+// tests. UTF-8; the windows convert them and spell none of them again.
 #pragma once
 
 #include <string_view>
 
 namespace config::text {
+
+// ---- Settings window ----
 
 inline constexpr std::string_view kSettingsTitle = "设置窗口";
 inline constexpr std::string_view kSettingsFrame = "系统设置";
@@ -35,12 +38,36 @@ inline constexpr std::string_view kNo = "否";
 inline constexpr std::string_view kKeypadOn = "0";
 inline constexpr std::string_view kKeypadOff = "1";
 
-// ---- Messages ----
+// Messages.
 inline constexpr std::string_view kOpenFailed = "打开参数表出错!";
 inline constexpr std::string_view kRecordCountWrong = "参数表记录数出错!";
 inline constexpr std::string_view kRestartNeeded = "重启软件有效！";
 // Shown instead of kRestartNeeded when the record could not be written, so
 // that a failed store is never taken for a successful one.
 inline constexpr std::string_view kStoreFailed = "参数保存出错，设置未改变!";
+
+// ---- Exam scheme window ----
+
+inline constexpr std::string_view kTitle = "出题方案管理系统";
+// The backslash and the seven blanks are part of the text.
+inline constexpr std::string_view kCornerHeading =
+    "考试内容\\准驾车型(所填数字为题数)       每题1分";
+inline constexpr std::string_view kSchemeBox = "出题方案";
+inline constexpr std::string_view kNoteBox = "说明";
+inline constexpr std::string_view kEditHint = " ***双击相应单元格数据可修改";
+// Appended to kEditHint in the exam client, which reads its start-up table
+// from the scheme only once.
+inline constexpr std::string_view kRestartHint = " 修改后重启软件有效";
+
+inline constexpr std::string_view kInputTitle = "数据修改";
+inline constexpr std::string_view kInputPrompt = "请输入新修改后的数据：";
+
+inline constexpr std::string_view kNotEditable = "光标所在位置无修改数据！";
+inline constexpr std::string_view kCategoryNotFound = "数据库fl中找不到此试题内容！";
+inline constexpr std::string_view kOpenCategoriesFailed = "打开数据库fl失败！";
+inline constexpr std::string_view kOpenSchemeFailed = "打开出题方案数据库失败！";
+inline constexpr std::string_view kNoSchemeRecord = "出题方案中没有此项记录，不能修改！";
+inline constexpr std::string_view kCountOutOfRange = "题数应为0至32767之间的整数！";
+inline constexpr std::string_view kWriteFailed = "数据保存失败，题数未修改！";
 
 }  // namespace config::text

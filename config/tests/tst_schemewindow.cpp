@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "config/scheme_texts.h"
+#include "config/logic/texts.h"
 #include "config/scheme_window.h"
 #include "platform/fake_platform.h"
 #include "platform/qt_text.h"
@@ -176,9 +176,9 @@ private slots:
         QTest::addColumn<SchemeHost>("host");
         QTest::addColumn<QString>("hint");
         QTest::newRow("in the exam client the hint asks for a restart")
-            << SchemeHost::ExamClient << qt(scheme_text::kEditHint) + qt(scheme_text::kRestartHint);
+            << SchemeHost::ExamClient << qt(text::kEditHint) + qt(text::kRestartHint);
         QTest::newRow("in the console it does not")
-            << SchemeHost::Console << qt(scheme_text::kEditHint);
+            << SchemeHost::Console << qt(text::kEditHint);
     }
     void showsTheSchemeOverTheWholeScreen() {
         QFETCH(SchemeHost, host);
@@ -189,12 +189,12 @@ private slots:
         QVERIFY(window.ready());
         QVERIFY(fixture.fake.messageBoxes.shown().empty());
 
-        QCOMPARE(window.windowTitle(), qt(scheme_text::kTitle));
+        QCOMPARE(window.windowTitle(), qt(text::kTitle));
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("标签1"))->text(), hint);
         auto* schemeBox = window.findChild<QGroupBox*>(QStringLiteral("分组框1"));
         auto* noteBox = window.findChild<QGroupBox*>(QStringLiteral("分组框2"));
-        QCOMPARE(schemeBox->title(), qt(scheme_text::kSchemeBox));
-        QCOMPARE(noteBox->title(), qt(scheme_text::kNoteBox));
+        QCOMPARE(schemeBox->title(), qt(text::kSchemeBox));
+        QCOMPARE(noteBox->title(), qt(text::kNoteBox));
 
         const QSize screen = QGuiApplication::primaryScreen()->size();
         QCOMPARE(window.pos(), QPoint(0, 0));
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(table->rowCount(), 3);
         QCOMPARE(table->columnCount(), 7);
         QCOMPARE(table->columnWidth(0), 468);
-        const QStringList expected[] = {{qt(scheme_text::kCornerHeading), "C1 C2 C3 C4", "A1 A3 B1",
+        const QStringList expected[] = {{qt(text::kCornerHeading), "C1 C2 C3 C4", "A1 A3 B1",
                                          "A2 B2", "M", "D E F", "恢复驾驶"},
                                         {"法规", "10", "", "", "11", "", ""},
                                         {"信号", "20", "", "", "", "", ""}};
@@ -228,8 +228,8 @@ private slots:
 
         doubleClickCell(window, 1, 4);
 
-        const platform::InputRequest expected{.title = qt(scheme_text::kInputTitle),
-                                              .prompt = qt(scheme_text::kInputPrompt),
+        const platform::InputRequest expected{.title = qt(text::kInputTitle),
+                                              .prompt = qt(text::kInputPrompt),
                                               .initialText = QStringLiteral("11")};
         QCOMPARE(fixture.fake.inputBox.shown().size(), 1u);
         QVERIFY(fixture.fake.inputBox.shown().front() == expected);
@@ -246,12 +246,12 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("message");
-        const QString notEditable = qt(scheme_text::kNotEditable);
+        const QString notEditable = qt(text::kNotEditable);
         QTest::newRow("the heading row") << 0 << 1 << notEditable;
         QTest::newRow("the corner heading") << 0 << 0 << notEditable;
         QTest::newRow("a category name") << 2 << 0 << notEditable;
         QTest::newRow("a pair without a scheme record")
-            << 2 << 4 << qt(scheme_text::kNoSchemeRecord);
+            << 2 << 4 << qt(text::kNoSchemeRecord);
         // Row -1: the empty area below the rows, after a count was chosen.
         QTest::newRow("the empty area below the rows") << -1 << 1 << notEditable;
     }
@@ -297,7 +297,7 @@ private slots:
         doubleClickBelowTheLastRow(window);
 
         QVERIFY(fixture.fake.inputBox.shown().empty());
-        QVERIFY(fixture.shownMessages() == std::vector<QString>(3, qt(scheme_text::kNotEditable)));
+        QVERIFY(fixture.shownMessages() == std::vector<QString>(3, qt(text::kNotEditable)));
         QVERIFY(window.isVisible());
     }
 
@@ -310,18 +310,18 @@ private slots:
         QTest::addColumn<bool>("writeFails");
         QTest::newRow("cancel") << std::optional<int>() << QString() << QString() << false << false;
         QTest::newRow("negative count") << std::optional<int>(-1) << QString()
-                                        << qt(scheme_text::kCountOutOfRange) << false << false;
+                                        << qt(text::kCountOutOfRange) << false << false;
         QTest::newRow("count beyond 16 bits")
-            << std::optional<int>(40000) << QString() << qt(scheme_text::kCountOutOfRange) << false
+            << std::optional<int>(40000) << QString() << qt(text::kCountOutOfRange) << false
             << false;
         QTest::newRow("category table gone meanwhile")
             << std::optional<int>(5) << qt(tables::kCategories)
-            << qt(scheme_text::kOpenCategoriesFailed) << true << false;
+            << qt(text::kOpenCategoriesFailed) << true << false;
         QTest::newRow("scheme table gone meanwhile")
             << std::optional<int>(5) << qt(tables::kExamScheme)
-            << qt(scheme_text::kOpenSchemeFailed) << true << false;
+            << qt(text::kOpenSchemeFailed) << true << false;
         QTest::newRow("the write fails")
-            << std::optional<int>(5) << QString() << qt(scheme_text::kWriteFailed) << false << true;
+            << std::optional<int>(5) << QString() << qt(text::kWriteFailed) << false << true;
     }
     void editsThatAreNotStored() {
         QFETCH(std::optional<int>, typed);
@@ -365,7 +365,7 @@ private slots:
         window.editCell(1, 1);
 
         QVERIFY(fixture.shownMessages() ==
-                std::vector<QString>{qt(scheme_text::kCategoryNotFound)});
+                std::vector<QString>{qt(text::kCategoryNotFound)});
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Rejected));
         QVERIFY(fixture.schemeOnDisk() == before);
@@ -389,8 +389,8 @@ private slots:
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QString>("message");
         QTest::newRow("categories")
-            << qt(tables::kCategories) << qt(scheme_text::kOpenCategoriesFailed);
-        QTest::newRow("scheme") << qt(tables::kExamScheme) << qt(scheme_text::kOpenSchemeFailed);
+            << qt(tables::kCategories) << qt(text::kOpenCategoriesFailed);
+        QTest::newRow("scheme") << qt(tables::kExamScheme) << qt(text::kOpenSchemeFailed);
     }
     void unreadableTableIsReportedAndTheWindowNotShown() {
         QFETCH(QString, missing);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings_texts.h"
+#include "config/logic/texts.h"
 #include "config/settings_window.h"
 #include "platform/fake_platform.h"
 #include "store/record_store.h"

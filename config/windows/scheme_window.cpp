@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QTableWidget>
 
-#include "config/scheme_texts.h"
+#include "config/logic/texts.h"
 #include "platform/qt_text.h"
 #include "store/tables.h"
 
@@ -67,10 +67,10 @@ int SchemeWindow::exec() {
 
 void SchemeWindow::createControls(SchemeHost host) {
     setObjectName(QStringLiteral("SchemeWindow"));
-    setWindowTitle(qtText(scheme_text::kTitle));
+    setWindowTitle(qtText(text::kTitle));
     resize(kFormSize);
 
-    m_schemeBox = new QGroupBox(qtText(scheme_text::kSchemeBox), this);
+    m_schemeBox = new QGroupBox(qtText(text::kSchemeBox), this);
     m_schemeBox->setObjectName(QStringLiteral("分组框1"));
     m_schemeBox->move(kSchemeBoxAt);
 
@@ -84,7 +84,7 @@ void SchemeWindow::createControls(SchemeHost host) {
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
 
-    m_noteBox = new QGroupBox(qtText(scheme_text::kNoteBox), m_schemeBox);
+    m_noteBox = new QGroupBox(qtText(text::kNoteBox), m_schemeBox);
     m_noteBox->setObjectName(QStringLiteral("分组框2"));
     m_noteBox->move(kGridAt.x(), 0);
     m_noteBox->resize(0, kNoteBoxHeight);
@@ -124,7 +124,7 @@ void SchemeWindow::buildHeadingRow() {
     bold.setBold(true);
     for (int column = 0; column < kColumnCount; ++column) {
         QTableWidgetItem* item =
-            makeCell(qtText(column == 0 ? scheme_text::kCornerHeading : groups[column - 1]));
+            makeCell(qtText(column == 0 ? text::kCornerHeading : groups[column - 1]));
         item->setFont(bold);
         item->setBackground(kHeadingBackground);
         item->setTextAlignment(Qt::AlignCenter);
@@ -136,10 +136,10 @@ bool SchemeWindow::fillGrid() {
     SchemeGrid grid = readScheme(m_store);
     switch (grid.status) {
         case SchemeStatus::CategoriesUnavailable:
-            showMessage(scheme_text::kOpenCategoriesFailed);
+            showMessage(text::kOpenCategoriesFailed);
             return false;
         case SchemeStatus::SchemeUnavailable:
-            showMessage(scheme_text::kOpenSchemeFailed);
+            showMessage(text::kOpenSchemeFailed);
             return false;
         case SchemeStatus::Ok:
             break;
@@ -178,17 +178,17 @@ bool SchemeWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void SchemeWindow::editCell(int row, int column) {
     if (!isEditableCell(row, column, m_grid->rowCount(), m_grid->columnCount())) {
-        showMessage(scheme_text::kNotEditable);
+        showMessage(text::kNotEditable);
         return;
     }
     // With no record behind the cell there is nothing a new count could go to.
     if (!m_rows[row - 1].counts[column - 1]) {
-        showMessage(scheme_text::kNoSchemeRecord);
+        showMessage(text::kNoSchemeRecord);
         return;
     }
     const std::optional<int> typed =
-        m_platform.inputBox.askInteger(this, {.title = qtText(scheme_text::kInputTitle),
-                                              .prompt = qtText(scheme_text::kInputPrompt),
+        m_platform.inputBox.askInteger(this, {.title = qtText(text::kInputTitle),
+                                              .prompt = qtText(text::kInputPrompt),
                                               .initialText = m_grid->item(row, column)->text()});
     if (!typed)
         return;
@@ -210,24 +210,24 @@ void SchemeWindow::applyEdit(int row, int column, int count, EditResult result) 
                 }
             return;
         case EditResult::CountOutOfRange:
-            showMessage(scheme_text::kCountOutOfRange);
+            showMessage(text::kCountOutOfRange);
             return;
         case EditResult::NoSchemeRecord:
             m_rows[row - 1].counts[group].reset();
             showCount(row, column);
-            showMessage(scheme_text::kNoSchemeRecord);
+            showMessage(text::kNoSchemeRecord);
             return;
         case EditResult::WriteFailed:
-            showMessage(scheme_text::kWriteFailed);
+            showMessage(text::kWriteFailed);
             return;
         case EditResult::CategoryNotFound:
-            failAndClose(scheme_text::kCategoryNotFound);
+            failAndClose(text::kCategoryNotFound);
             return;
         case EditResult::CategoriesUnavailable:
-            failAndClose(scheme_text::kOpenCategoriesFailed);
+            failAndClose(text::kOpenCategoriesFailed);
             return;
         case EditResult::SchemeUnavailable:
-            failAndClose(scheme_text::kOpenSchemeFailed);
+            failAndClose(text::kOpenSchemeFailed);
             return;
     }
 }

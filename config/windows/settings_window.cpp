@@ -14,7 +14,7 @@
 #include <functional>
 #include <limits>
 
-#include "config/settings_texts.h"
+#include "config/logic/texts.h"
 #include "platform/qt_text.h"
 
 namespace config {

@@ -5,7 +5,7 @@
 #include <QImageReader>
 #include <QTextDocument>
 
-#include "console/help/help_texts.h"
+#include "console/help/texts.h"
 
 namespace console {
 
@@ -47,8 +47,8 @@ void HelpView::showHelpFile(const QString& path) {
         return;
     }
     if (!loaded.document) {
-        setPlainText(QString::fromUtf8(help_text::kUnreadable.data(),
-                                       static_cast<qsizetype>(help_text::kUnreadable.size())));
+        setPlainText(QString::fromUtf8(text::kUnreadable.data(),
+                                       static_cast<qsizetype>(text::kUnreadable.size())));
         m_showing = Showing::Notice;
         return;
     }

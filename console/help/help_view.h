@@ -22,7 +22,7 @@ public:
     enum class Showing {
         Nothing,  // no file at the path: an empty view
         Page,     // the help page
-        Notice,   // the file could not be read: help_text::kUnreadable
+        Notice,   // the file could not be read: text::kUnreadable
     };
 
     // Shows the help page in the MHTML file at `path`, replacing whatever was

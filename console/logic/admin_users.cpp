@@ -1,6 +1,6 @@
 #include "console/logic/admin_users.h"
 
-#include "console/logic/console_texts.h"
+#include "console/logic/texts.h"
 #include "store/tables.h"
 
 namespace console {

@@ -12,9 +12,8 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-#include "config/scheme_texts.h"
-#include "config/settings_texts.h"
-#include "console/logic/console_texts.h"
+#include "config/logic/texts.h"
+#include "console/logic/texts.h"
 #include "console/tests/console_fixture.h"
 #include "console/windows/console_window.h"
 #include "tools/programdata.h"
@@ -206,7 +205,7 @@ void TestConsoleWindow::buttons() {
     control<QPushButton>(window, "超级按钮5")->click();
     control<QPushButton>(window, "超级按钮6")->click();
     QCOMPARE(modals.seen(),
-             (QStringList{qtText(config::scheme_text::kTitle), qtText(config::text::kSettingsTitle),
+             (QStringList{qtText(config::text::kTitle), qtText(config::text::kSettingsTitle),
                           qtText(text::kPasswordTitle)}));
     QCOMPARE(hint, QStringLiteral(" ***双击相应单元格数据可修改"));
     QCOMPARE(hintPlace.left(), 384);

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "console/logic/console_texts.h"
+#include "console/logic/texts.h"
 #include "console/tests/console_fixture.h"
 #include "console/windows/sign_in_window.h"
 

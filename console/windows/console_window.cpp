@@ -9,7 +9,7 @@
 #include "config/settings_window.h"
 #include "console/help/help_view.h"
 #include "console/logic/admin_users.h"
-#include "console/logic/console_texts.h"
+#include "console/logic/texts.h"
 #include "console/windows/password_window.h"
 #include "console/windows/sign_in_window.h"
 #include "platform/qt_text.h"

@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "console/logic/admin_users.h"
-#include "console/logic/console_texts.h"
+#include "console/logic/texts.h"
 #include "console/windows/console_icons.h"
 #include "platform/qt_text.h"
 

@@ -10,7 +10,7 @@
 #include <QTextFragment>
 #include <QTextImageFormat>
 
-#include "console/help/help_texts.h"
+#include "console/help/texts.h"
 #include "console/help/help_view.h"
 #include "console/help/tests/help_test_files.h"
 
@@ -20,8 +20,8 @@ namespace testing = console::testing;
 namespace {
 
 QString notice() {
-    return QString::fromUtf8(console::help_text::kUnreadable.data(),
-                             static_cast<qsizetype>(console::help_text::kUnreadable.size()));
+    return QString::fromUtf8(console::text::kUnreadable.data(),
+                             static_cast<qsizetype>(console::text::kUnreadable.size()));
 }
 
 // The names of the pictures the view's document placed, in order.
