@@ -2,8 +2,8 @@
 // questions.
 #include <QApplication>
 
+#include "bankedit/logic/editor_state.h"
 #include "bankedit/windows/bank_select_window.h"
-#include "bankedit/windows/editor_state.h"
 #include "platform/real_platform.h"
 #include "store/record_store.h"
 #include "store/temporary_files.h"

@@ -10,10 +10,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "tools/mhtml.h"
+#include "console/help/mhtml.h"
 #include "tools/pictures.h"
 
 namespace tools {
+
+// The page is packed in the format the console's help view reads.
+using console::MhtmlPart;
+using console::writeMhtml;
 
 namespace {
 constexpr char kHtmlType[] = "text/html";

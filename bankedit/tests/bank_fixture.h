@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "bankedit/windows/editor_state.h"
+#include "bankedit/logic/editor_state.h"
 #include "platform/fake_platform.h"
 #include "store/fault_hook.h"
 #include "store/record_store.h"

@@ -10,10 +10,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "bankedit/tests/bank_fixture.h"
 #include "bankedit/windows/category_window.h"
 #include "bankedit/windows/qt_text.h"
 #include "bankedit/windows/record_editor_window.h"
-#include "bankedit/windows/tests/bank_fixture.h"
 #include "bankedit/windows/texts.h"
 
 using namespace bankedit;

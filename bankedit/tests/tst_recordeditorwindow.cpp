@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "bankedit/logic/texts.h"
+#include "bankedit/tests/bank_fixture.h"
 #include "bankedit/windows/qt_text.h"
 #include "bankedit/windows/record_editor_window.h"
-#include "bankedit/windows/tests/bank_fixture.h"
 #include "bankedit/windows/texts.h"
 
 using namespace bankedit;

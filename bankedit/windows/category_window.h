@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "bankedit/windows/editor_state.h"
+#include "bankedit/logic/editor_state.h"
 #include "platform/platform.h"
 #include "store/record_store.h"
 

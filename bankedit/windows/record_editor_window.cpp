@@ -81,92 +81,91 @@ void RecordEditorWindow::done(int result) {
 }
 
 void RecordEditorWindow::createControls() {
-    namespace wt = window_text;
     setObjectName(QStringLiteral("RecordEditorWindow"));
-    setWindowTitle(qtText(wt::kEditorTitle));
+    setWindowTitle(qtText(text::kEditorTitle));
     setFixedSize(kWindowSize);
 
     // ---- Left: the question ----
-    m_editorBox = new QGroupBox(qtText(wt::kEditorBox), this);
+    m_editorBox = new QGroupBox(qtText(text::kEditorBox), this);
     m_editorBox->setObjectName(QStringLiteral("分组框1"));
     m_editorBox->setGeometry(8, 6, 552, 512);
     QWidget* box = m_editorBox;
 
     QLabel* heading =
-        makeLabel(box, "标签7", wt::kEditorHeading, {10, 20, 532, 36}, Qt::AlignCenter);
+        makeLabel(box, "标签7", text::kEditorHeading, {10, 20, 532, 36}, Qt::AlignCenter);
     QFont headingFont = heading->font();
     headingFont.setPointSize(headingFont.pointSize() + 7);
     headingFont.setBold(true);
     heading->setFont(headingFont);
 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    makeLabel(box, "标签1", wt::kSerialLabel, {8, 66, 86, 26}, right);
+    makeLabel(box, "标签1", text::kSerialLabel, {8, 66, 86, 26}, right);
     m_serial = makeLineEdit(box, "编辑框1", {96, 66, 100, 26});
-    makeLabel(box, "标签4", wt::kCorrectAnswerLabel, {8, 100, 86, 26}, right);
+    makeLabel(box, "标签4", text::kCorrectAnswerLabel, {8, 100, 86, 26}, right);
     m_correctAnswer = makeLineEdit(box, "编辑框3", {96, 100, 100, 26});
-    makeLabel(box, "标签5", wt::kTypeLabel, {8, 134, 86, 26}, right);
+    makeLabel(box, "标签5", text::kTypeLabel, {8, 134, 86, 26}, right);
     m_type = makeLineEdit(box, "编辑框4", {96, 134, 60, 26});
-    makeLabel(box, "标签8", wt::kTypeHint, {162, 134, 210, 26});
-    makeLabel(box, "标签6", wt::kCategoryLabel, {8, 168, 86, 26}, right);
+    makeLabel(box, "标签8", text::kTypeHint, {162, 134, 210, 26});
+    makeLabel(box, "标签6", text::kCategoryLabel, {8, 168, 86, 26}, right);
     m_category = new QComboBox(box);
     m_category->setObjectName(QStringLiteral("组合框1"));
     m_category->setGeometry(96, 168, 170, 26);
-    makeLabel(box, "标签9", wt::kCategoryHint, {272, 168, 106, 26});
+    makeLabel(box, "标签9", text::kCategoryHint, {272, 168, 106, 26});
 
     m_pictureBox = new QLabel(box);
     m_pictureBox->setObjectName(QStringLiteral("图片框1"));
     m_pictureBox->setGeometry(384, 62, 156, 100);
     m_pictureBox->setFrameShape(QFrame::StyledPanel);
     m_pictureBox->setAlignment(Qt::AlignCenter);
-    m_pickPicture = makeButton(box, "按钮1", wt::kPickPicture, {384, 166, 156, 30});
+    m_pickPicture = makeButton(box, "按钮1", text::kPickPicture, {384, 166, 156, 30});
 
-    m_insert = makeButton(box, "按钮7", wt::kInsert, {12, 210, 90, 40});
-    m_delete = makeButton(box, "按钮8", wt::kDelete, {12, 262, 90, 40});
-    m_append = makeButton(box, "按钮10", wt::kAppend, {12, 314, 90, 40});
+    m_insert = makeButton(box, "按钮7", text::kInsert, {12, 210, 90, 40});
+    m_delete = makeButton(box, "按钮8", text::kDelete, {12, 262, 90, 40});
+    m_append = makeButton(box, "按钮10", text::kAppend, {12, 314, 90, 40});
     m_text = new QPlainTextEdit(box);
     m_text->setObjectName(QStringLiteral("编辑框2"));
     m_text->setGeometry(110, 208, 322, 234);
-    m_save = makeButton(box, "按钮11", wt::kSave, {440, 208, 100, 234});
+    m_save = makeButton(box, "按钮11", text::kSave, {440, 208, 100, 234});
 
-    m_first = makeButton(box, "按钮3", wt::kFirstRecord, {12, 456, 100, 40});
-    m_last = makeButton(box, "按钮4", wt::kLastRecord, {118, 456, 100, 40});
-    m_previous = makeButton(box, "按钮5", wt::kPreviousRecord, {224, 456, 100, 40});
-    m_next = makeButton(box, "按钮6", wt::kNextRecord, {330, 456, 100, 40});
-    m_close = makeButton(box, "按钮9", wt::kCloseEditor, {436, 456, 104, 40});
+    m_first = makeButton(box, "按钮3", text::kFirstRecord, {12, 456, 100, 40});
+    m_last = makeButton(box, "按钮4", text::kLastRecord, {118, 456, 100, 40});
+    m_previous = makeButton(box, "按钮5", text::kPreviousRecord, {224, 456, 100, 40});
+    m_next = makeButton(box, "按钮6", text::kNextRecord, {330, 456, 100, 40});
+    m_close = makeButton(box, "按钮9", text::kCloseEditor, {436, 456, 104, 40});
 
     // ---- Right: search above, the other tools below ----
-    m_searchBox = new QGroupBox(qtText(wt::kSearchBox), this);
+    m_searchBox = new QGroupBox(qtText(text::kSearchBox), this);
     m_searchBox->setObjectName(QStringLiteral("分组框3"));
     m_searchBox->setGeometry(570, 6, 232, 254);
-    makeLabel(m_searchBox, "标签14", wt::kSearchTextLabel, {12, 24, 208, 22});
+    makeLabel(m_searchBox, "标签14", text::kSearchTextLabel, {12, 24, 208, 22});
     m_searchText = new QPlainTextEdit(m_searchBox);
     m_searchText->setObjectName(QStringLiteral("编辑框6"));
     m_searchText->setGeometry(12, 48, 208, 92);
-    m_find = makeButton(m_searchBox, "按钮2", wt::kFind, {12, 148, 100, 32});
-    m_findNext = makeButton(m_searchBox, "按钮12", wt::kFindNext, {120, 148, 100, 32});
-    makeLabel(m_searchBox, "标签12", wt::kFoundAtLabel, {12, 190, 208, 22});
+    m_find = makeButton(m_searchBox, "按钮2", text::kFind, {12, 148, 100, 32});
+    m_findNext = makeButton(m_searchBox, "按钮12", text::kFindNext, {120, 148, 100, 32});
+    makeLabel(m_searchBox, "标签12", text::kFoundAtLabel, {12, 190, 208, 22});
     m_foundAt = makeLineEdit(m_searchBox, "编辑框7", {12, 214, 208, 26});
     m_foundAt->setReadOnly(true);
 
-    m_toolsBox = new QGroupBox(qtText(wt::kToolsBox), this);
+    m_toolsBox = new QGroupBox(qtText(text::kToolsBox), this);
     m_toolsBox->setObjectName(QStringLiteral("分组框2"));
     m_toolsBox->setGeometry(570, 268, 232, 250);
-    makeLabel(m_toolsBox, "标签2", wt::kJumpLabel, {12, 30, 64, 26});
+    makeLabel(m_toolsBox, "标签2", text::kJumpLabel, {12, 30, 64, 26});
     m_jumpTo = makeLineEdit(m_toolsBox, "编辑框8", {78, 30, 80, 26});
     acceptIntegersOnly(m_jumpTo);
-    m_go = makeButton(m_toolsBox, "按钮13", wt::kGo, {164, 28, 56, 30});
-    m_copy = makeButton(m_toolsBox, "按钮15", wt::kCopy, {12, 80, 100, 34});
-    m_paste = makeButton(m_toolsBox, "按钮16", wt::kPaste, {120, 80, 100, 34});
-    makeLabel(m_toolsBox, "标签13", wt::kRangeFrom, {12, 138, 34, 26});
+    m_go = makeButton(m_toolsBox, "按钮13", text::kGo, {164, 28, 56, 30});
+    m_copy = makeButton(m_toolsBox, "按钮15", text::kCopy, {12, 80, 100, 34});
+    m_paste = makeButton(m_toolsBox, "按钮16", text::kPaste, {120, 80, 100, 34});
+    makeLabel(m_toolsBox, "标签13", text::kRangeFrom, {12, 138, 34, 26});
     m_rangeFirst = makeLineEdit(m_toolsBox, "编辑框9", {46, 138, 66, 26});
     acceptIntegersOnly(m_rangeFirst);
-    makeLabel(m_toolsBox, "标签3", wt::kRangeTo, {112, 138, 26, 26}, Qt::AlignCenter);
+    makeLabel(m_toolsBox, "标签3", text::kRangeTo, {112, 138, 26, 26}, Qt::AlignCenter);
     m_rangeLast = makeLineEdit(m_toolsBox, "编辑框10", {138, 138, 66, 26});
     acceptIntegersOnly(m_rangeLast);
-    m_rangeDelete = makeButton(m_toolsBox, "按钮14", wt::kRangeDelete, {12, 184, 208, 34});
+    m_rangeDelete = makeButton(m_toolsBox, "按钮14", text::kRangeDelete, {12, 184, 208, 34});
 
     // ---- The status line along the bottom ----
-    makeLabel(this, "标签10", wt::kStatusLabel, {14, 532, 50, 26});
+    makeLabel(this, "标签10", text::kStatusLabel, {14, 532, 50, 26});
     m_status = makeLabel(this, "标签11", {}, {64, 532, 736, 26});
 }
 
@@ -313,9 +312,8 @@ void RecordEditorWindow::showFound(std::optional<std::int64_t> found) {
 }
 
 void RecordEditorWindow::onPickPicture() {
-    const QString path =
-        m_platform.fileChooser.openFile(this, {.title = qtText(text::kPictureDialogTitle),
-                                               .filter = qtText(text::kPictureFilter)});
+    const QString path = m_platform.fileChooser.openFile(
+        this, {.title = qtText(text::kPictureDialogTitle), .filter = qtText(text::kPictureFilter)});
     // A cancelled dialog, or a file that cannot be read, leaves the picture
     // as it was rather than clearing it.
     if (!path.isEmpty()) {

@@ -7,8 +7,8 @@
 #include <QDialog>
 #include <string_view>
 
+#include "bankedit/logic/editor_state.h"
 #include "bankedit/logic/record_editing.h"
-#include "bankedit/windows/editor_state.h"
 #include "platform/platform.h"
 #include "store/record_store.h"
 

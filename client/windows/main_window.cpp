@@ -1,7 +1,7 @@
 #include "client/windows/main_window.h"
 
-#include "config/scheme_window.h"
-#include "config/settings_window.h"
+#include "config/windows/scheme_window.h"
+#include "config/windows/settings_window.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -24,13 +24,13 @@
 #include <algorithm>
 #include <tuple>
 
-#include "client/logic/texts.h"
 #include "client/logic/parameters.h"
 #include "client/logic/practice.h"
 #include "client/logic/presentation.h"
 #include "client/logic/scoring.h"
 #include "client/logic/session_clock.h"
 #include "client/logic/startup.h"
+#include "client/logic/texts.h"
 #include "client/windows/candidate_sign_in_window.h"
 #include "client/windows/hand_in_confirm_window.h"
 #include "client/windows/qt_text.h"

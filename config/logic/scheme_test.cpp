@@ -1,4 +1,4 @@
-#include "config/scheme.h"
+#include "config/logic/scheme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "config/settings.h"
+#include "config/logic/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "config/logic/texts.h"
-#include "config/scheme_window.h"
+#include "config/windows/scheme_window.h"
 #include "platform/fake_platform.h"
 #include "platform/qt_text.h"
 #include "store/fault_hook.h"
@@ -177,8 +177,7 @@ private slots:
         QTest::addColumn<QString>("hint");
         QTest::newRow("in the exam client the hint asks for a restart")
             << SchemeHost::ExamClient << qt(text::kEditHint) + qt(text::kRestartHint);
-        QTest::newRow("in the console it does not")
-            << SchemeHost::Console << qt(text::kEditHint);
+        QTest::newRow("in the console it does not") << SchemeHost::Console << qt(text::kEditHint);
     }
     void showsTheSchemeOverTheWholeScreen() {
         QFETCH(SchemeHost, host);
@@ -250,8 +249,7 @@ private slots:
         QTest::newRow("the heading row") << 0 << 1 << notEditable;
         QTest::newRow("the corner heading") << 0 << 0 << notEditable;
         QTest::newRow("a category name") << 2 << 0 << notEditable;
-        QTest::newRow("a pair without a scheme record")
-            << 2 << 4 << qt(text::kNoSchemeRecord);
+        QTest::newRow("a pair without a scheme record") << 2 << 4 << qt(text::kNoSchemeRecord);
         // Row -1: the empty area below the rows, after a count was chosen.
         QTest::newRow("the empty area below the rows") << -1 << 1 << notEditable;
     }
@@ -309,17 +307,16 @@ private slots:
         QTest::addColumn<bool>("closes");
         QTest::addColumn<bool>("writeFails");
         QTest::newRow("cancel") << std::optional<int>() << QString() << QString() << false << false;
-        QTest::newRow("negative count") << std::optional<int>(-1) << QString()
-                                        << qt(text::kCountOutOfRange) << false << false;
-        QTest::newRow("count beyond 16 bits")
-            << std::optional<int>(40000) << QString() << qt(text::kCountOutOfRange) << false
-            << false;
+        QTest::newRow("negative count")
+            << std::optional<int>(-1) << QString() << qt(text::kCountOutOfRange) << false << false;
+        QTest::newRow("count beyond 16 bits") << std::optional<int>(40000) << QString()
+                                              << qt(text::kCountOutOfRange) << false << false;
         QTest::newRow("category table gone meanwhile")
-            << std::optional<int>(5) << qt(tables::kCategories)
-            << qt(text::kOpenCategoriesFailed) << true << false;
+            << std::optional<int>(5) << qt(tables::kCategories) << qt(text::kOpenCategoriesFailed)
+            << true << false;
         QTest::newRow("scheme table gone meanwhile")
-            << std::optional<int>(5) << qt(tables::kExamScheme)
-            << qt(text::kOpenSchemeFailed) << true << false;
+            << std::optional<int>(5) << qt(tables::kExamScheme) << qt(text::kOpenSchemeFailed)
+            << true << false;
         QTest::newRow("the write fails")
             << std::optional<int>(5) << QString() << qt(text::kWriteFailed) << false << true;
     }
@@ -364,8 +361,7 @@ private slots:
 
         window.editCell(1, 1);
 
-        QVERIFY(fixture.shownMessages() ==
-                std::vector<QString>{qt(text::kCategoryNotFound)});
+        QVERIFY(fixture.shownMessages() == std::vector<QString>{qt(text::kCategoryNotFound)});
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Rejected));
         QVERIFY(fixture.schemeOnDisk() == before);
@@ -388,8 +384,7 @@ private slots:
     void unreadableTableIsReportedAndTheWindowNotShown_data() {
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QString>("message");
-        QTest::newRow("categories")
-            << qt(tables::kCategories) << qt(text::kOpenCategoriesFailed);
+        QTest::newRow("categories") << qt(tables::kCategories) << qt(text::kOpenCategoriesFailed);
         QTest::newRow("scheme") << qt(tables::kExamScheme) << qt(text::kOpenSchemeFailed);
     }
     void unreadableTableIsReportedAndTheWindowNotShown() {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "config/logic/texts.h"
-#include "config/settings_window.h"
+#include "config/windows/settings_window.h"
 #include "platform/fake_platform.h"
 #include "store/record_store.h"
 #include "store/tables.h"

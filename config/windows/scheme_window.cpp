@@ -1,4 +1,4 @@
-#include "config/scheme_window.h"
+#include "config/windows/scheme_window.h"
 
 #include <QFont>
 #include <QGroupBox>

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/scheme.h"
+#include "config/logic/scheme.h"
 #include "platform/platform.h"
 #include "store/record_store.h"
 

@@ -1,4 +1,4 @@
-#include "config/settings_window.h"
+#include "config/windows/settings_window.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

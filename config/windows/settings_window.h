@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/settings.h"
+#include "config/logic/settings.h"
 #include "platform/platform.h"
 #include "store/record_store.h"
 

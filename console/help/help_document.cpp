@@ -6,7 +6,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 
-#include "tools/mhtml.h"
+#include "console/help/mhtml.h"
 
 namespace console {
 
@@ -78,12 +78,11 @@ HelpLoadResult parseHelpDocument(const QByteArray& bytes, const HelpLimits& limi
     if (bytes.trimmed().isEmpty()) {
         return failure(HelpLoadError::NotMhtml, QStringLiteral("empty"));
     }
-    tools::MhtmlLimits mhtmlLimits;
+    MhtmlLimits mhtmlLimits;
     mhtmlLimits.maxPartBytes = limits.maxContentBytes;
     mhtmlLimits.maxTotalBytes = limits.maxContentBytes;
-    tools::MhtmlError error;
-    std::optional<std::vector<tools::MhtmlPart>> parts =
-        tools::readMhtml(bytes, mhtmlLimits, &error);
+    MhtmlError error;
+    std::optional<std::vector<MhtmlPart>> parts = readMhtml(bytes, mhtmlLimits, &error);
     if (!parts) {
         return failure(error.beyondLimits ? HelpLoadError::TooLarge : HelpLoadError::NotMhtml,
                        error.text);
@@ -91,7 +90,7 @@ HelpLoadResult parseHelpDocument(const QByteArray& bytes, const HelpLimits& limi
     if (parts->empty() || parts->front().mimeType != QLatin1String(kHtmlType)) {
         return failure(HelpLoadError::NoPage, QStringLiteral("no text/html part"));
     }
-    const tools::MhtmlPart& page = parts->front();
+    const MhtmlPart& page = parts->front();
     const QString charset = page.charset.isEmpty() ? charsetOfPage(page.data) : page.charset;
     QString html = HelpDocument::decodeText(page.data, charset);
     std::vector<HelpResource> resources;

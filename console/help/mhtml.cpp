@@ -1,4 +1,4 @@
-#include "tools/mhtml.h"
+#include "console/help/mhtml.h"
 
 #include <gmime/gmime.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-namespace tools {
+namespace console {
 namespace {
 
 // Owns one reference to a GObject.
@@ -285,4 +285,4 @@ std::optional<std::vector<MhtmlPart>> readMhtml(const QByteArray& document,
     return parts;
 }
 
-}  // namespace tools
+}  // namespace console

@@ -1,5 +1,6 @@
 // MHTML documents (a page and the pictures it shows, in one file), written
-// and read with GMime.
+// and read with GMime: the console reads its help page with it, and
+// tools/makehelp writes that page.
 #pragma once
 
 #include <QByteArray>
@@ -7,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace tools {
+namespace console {
 
 // One part of an MHTML document.
 struct MhtmlPart {
@@ -68,4 +69,4 @@ std::optional<std::vector<MhtmlPart>> readMhtml(const QByteArray& document,
                                                 const MhtmlLimits& limits = {},
                                                 MhtmlError* error = nullptr);
 
-}  // namespace tools
+}  // namespace console

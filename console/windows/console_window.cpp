@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "config/scheme_window.h"
-#include "config/settings_window.h"
+#include "config/windows/scheme_window.h"
+#include "config/windows/settings_window.h"
 #include "console/help/help_view.h"
 #include "console/logic/admin_users.h"
 #include "console/logic/texts.h"

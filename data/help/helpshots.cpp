@@ -20,15 +20,15 @@
 #include <memory>
 #include <vector>
 
-#include "bankedit/windows/editor_state.h"
+#include "bankedit/logic/editor_state.h"
 #include "bankedit/windows/record_editor_window.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "client/windows/candidate_sign_in_window.h"
 #include "client/windows/main_window.h"
-#include "config/scheme.h"
-#include "config/scheme_window.h"
-#include "config/settings_window.h"
+#include "config/logic/scheme.h"
+#include "config/windows/scheme_window.h"
+#include "config/windows/settings_window.h"
 #include "console/logic/console_state.h"
 #include "console/windows/sign_in_window.h"
 #include "platform/fake_platform.h"

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "console/help/mhtml.h"
 #include "tools/helppage.h"
-#include "tools/mhtml.h"
 #include "tools/sounds.h"
 #include "tools/tests/test_support.h"
 
@@ -73,37 +73,6 @@ TEST(Sounds, WavFileHoldsTheSamples) {
     EXPECT_FALSE(error.empty());
 }
 
-TEST(Mhtml, PartsSurviveTheRoundTrip) {
-    QByteArray binary(300, '\0');
-    for (int i = 0; i < binary.size(); ++i) {
-        binary[i] = static_cast<char>(i * 7);
-    }
-    const MhtmlPart page{"text/html", "page.html", {}, "<p>帮助 – ünïcode</p>"};
-    const std::vector<MhtmlPart> resources{{"image/png", "img/a.png", "a.png@help", binary},
-                                           {"image/jpeg", "img/b.jpg", "b.jpg@help", "jpeg"}};
-    const std::optional<QByteArray> document = writeMhtml(QStringLiteral("标题"), page, resources);
-    ASSERT_TRUE(document.has_value());
-    EXPECT_TRUE(document->startsWith("MIME-Version: 1.0"));
-    EXPECT_EQ(writeMhtml(QStringLiteral("标题"), page, resources), document);
-
-    const std::optional<std::vector<MhtmlPart>> parts = readMhtml(*document);
-    ASSERT_TRUE(parts.has_value());
-    ASSERT_EQ(parts->size(), 3u);
-    const std::vector<MhtmlPart> expected{page, resources[0], resources[1]};
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ((*parts)[i].mimeType, expected[i].mimeType);
-        EXPECT_EQ((*parts)[i].location, expected[i].location);
-        EXPECT_EQ((*parts)[i].contentId, expected[i].contentId);
-        EXPECT_EQ((*parts)[i].data, expected[i].data);
-    }
-}
-
-TEST(Mhtml, ReadRefusesWhatIsNotARelatedDocument) {
-    EXPECT_FALSE(readMhtml(QByteArray()).has_value());
-    EXPECT_FALSE(readMhtml("MIME-Version: 1.0\nContent-Type: text/plain\n\nhello\n").has_value());
-}
-
 struct HelpCase {
     const char* name;
     QByteArray html;
@@ -134,7 +103,7 @@ TEST_P(HelpPages, PackOrExplain) {
     const QString expectedError = QString::fromUtf8(GetParam().error);
     if (expectedError.isEmpty()) {
         ASSERT_TRUE(packed.has_value()) << error.toStdString();
-        const auto parts = readMhtml(*packed);
+        const auto parts = console::readMhtml(*packed);
         ASSERT_TRUE(parts.has_value());
         ASSERT_EQ(parts->size(), GetParam().parts);
         for (size_t i = 1; i < parts->size(); ++i) {
@@ -175,7 +144,7 @@ TEST(HelpPage, MissingSourceIsNamedAndNothingIsWritten) {
     const QString page = dir.filePath(QStringLiteral("help.html"));
     ASSERT_TRUE(testing::writeFile(page, R"(<title>帮助</title><img src="img/stop.png">)"));
     ASSERT_TRUE(writeHelpDocument(page, {}, out, error)) << error.toStdString();
-    const auto parts = readMhtml(testing::readFile(out));
+    const auto parts = console::readMhtml(testing::readFile(out));
     ASSERT_TRUE(parts.has_value());
     EXPECT_EQ(parts->size(), 2u);
 }
