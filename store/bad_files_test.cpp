@@ -3,27 +3,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <random>
 
 #include "store/record_store.h"
-#include "store/test_support.h"
+#include "testsupport/tables.h"
 
 namespace store {
 namespace {
 
-using testing::makeBank;
-using testing::TempDir;
-
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::makeBank;
+using testsupport::numberedQuestions;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
 
 void runSql(const std::filesystem::path& path, const char* sql) {
     sqlite3* db = nullptr;
@@ -64,7 +56,7 @@ class BadFileTest : public ::testing::TestWithParam<BadFile> {};
 TEST_P(BadFileTest, FailsToOpenOrReadsSafely) {
     TempDir dir;
     RecordStore store(dir.path());
-    makeBank(store, "bank", 40);
+    ASSERT_TRUE(makeBank(store, "bank", numberedQuestions(40)));
     const auto path = store.tablePath("bank");
     writeFile(path, GetParam().make(readFile(path)));
 
@@ -80,12 +72,12 @@ TEST_P(BadFileTest, FailsToOpenOrReadsSafely) {
         EXPECT_EQ(store.currentTableName(), "");
     }
     // The store stays usable for good tables.
-    makeBank(store, "good", 2);
+    ASSERT_TRUE(makeBank(store, "good", numberedQuestions(2)));
     ASSERT_TRUE(store.openTable("good"));
     EXPECT_EQ(store.recordCount(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(kBadFiles), testing::ByName());
+INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(kBadFiles), testsupport::ByName());
 
 TEST(BadFiles, OpenFailsForWhatIsNotATable) {
     TempDir dir;
@@ -143,15 +135,16 @@ TEST_P(NotAFileTest, AnOpenSealedTableWhoseFileBecomesOneKeepsWhatItRead) {
     RecordStore store(dir.path());
     ASSERT_TRUE(store.createTable(tables::kUsers, tables::userLayout(), tables::kAccessPassword));
     ASSERT_TRUE(store.openTable(tables::kUsers, tables::kAccessPassword));
-    ASSERT_TRUE(store.appendRecord(testing::admin()));
+    ASSERT_TRUE(store.appendRecord(testsupport::admin()));
     std::filesystem::remove(store.tablePath(tables::kUsers));
     GetParam().make(store.tablePath(tables::kUsers));
     store.goFirst();
-    EXPECT_EQ(store.readText(tables::field::kPassword), testing::kAdminPassword);
+    EXPECT_EQ(store.readText(tables::field::kPassword), testsupport::kAdminPassword);
     EXPECT_EQ(store.recordCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, NotAFileTest, ::testing::ValuesIn(kNotFiles), testing::ByName());
+INSTANTIATE_TEST_SUITE_P(Paths, NotAFileTest, ::testing::ValuesIn(kNotFiles),
+                         testsupport::ByName());
 
 TEST(BadFiles, ValuesOfTheWrongKindReadAsEmptyAndAreNotAppendedElsewhere) {
     TempDir dir;
@@ -196,7 +189,7 @@ TEST(BadFiles, ValuesOfTheWrongKindReadAsEmptyAndAreNotAppendedElsewhere) {
 TEST(BadFiles, PlainTablesAreOrdinarySqliteDatabases) {
     TempDir dir;
     RecordStore store(dir.path());
-    makeBank(store, "bank", 3);
+    ASSERT_TRUE(makeBank(store, "bank", numberedQuestions(3)));
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(store.tablePath("bank").c_str(), &db), SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;

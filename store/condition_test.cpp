@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "store/record_store.h"
-#include "store/test_support.h"
+#include "testsupport/tables.h"
 
 namespace store {
 namespace {
 
-using testing::TempDir;
+using testsupport::TempDir;
 
 // One record whose fields hold: 类号 3 (stored as 3.0), 内容 "甲", 图片 {7},
 // 正确答案 "A", 答案 "A", 编号 2.5. Each case counts whether it matches.
@@ -63,7 +63,7 @@ const ConditionCase kCases[] = {
      true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConditionTest, ::testing::ValuesIn(kCases), testing::ByName());
+INSTANTIATE_TEST_SUITE_P(Cases, ConditionTest, ::testing::ValuesIn(kCases), testsupport::ByName());
 
 TEST(ValueTest, ToInt16TruncatesTowardZeroAndClamps) {
     EXPECT_EQ(toInt16(3.9), 3);

@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "store/tables.h"
-#include "store/test_support.h"
+#include "testsupport/tables.h"
 
 namespace store {
 namespace {
 
-using testing::makeBank;
-using testing::question;
-using testing::TempDir;
-using testing::texts;
+using testsupport::makeBank;
+using testsupport::numberedQuestions;
+using testsupport::question;
+using testsupport::TempDir;
+using testsupport::texts;
 using Strings = std::vector<std::string>;
 
 class RecordStoreTest : public ::testing::Test {
@@ -21,8 +22,8 @@ protected:
 };
 
 TEST_F(RecordStoreTest, OpeningMakesCurrentAndEachTableKeepsItsPosition) {
-    makeBank(m_store, "a", 5);
-    makeBank(m_store, "b", 5);
+    ASSERT_TRUE(makeBank(m_store, "a", numberedQuestions(5)));
+    ASSERT_TRUE(makeBank(m_store, "b", numberedQuestions(5)));
     ASSERT_TRUE(m_store.openTable("a"));
     EXPECT_EQ(m_store.recordNumber(), 1);
     m_store.goTo(4);
@@ -43,7 +44,7 @@ TEST_F(RecordStoreTest, OpeningMakesCurrentAndEachTableKeepsItsPosition) {
 }
 
 TEST_F(RecordStoreTest, PositionsBeforeFirstAndAfterLast) {
-    makeBank(m_store, "bank", 3);
+    ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(3)));
     ASSERT_TRUE(m_store.openTable("bank"));
     EXPECT_FALSE(m_store.atBeginning());
     m_store.skip(-1);
@@ -81,7 +82,7 @@ TEST_F(RecordStoreTest, EmptyTableIsAtBothEnds) {
 }
 
 TEST_F(RecordStoreTest, CountWhere) {
-    makeBank(m_store, "bank", 10);
+    ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(10)));
     ASSERT_TRUE(m_store.openTable("bank"));
     EXPECT_EQ(m_store.countWhere(), m_store.recordCount());
     EXPECT_EQ(m_store.countWhere(Condition::fieldEquals("类号", 1)), 4);
@@ -97,7 +98,7 @@ TEST_F(RecordStoreTest, CountWhere) {
 }
 
 TEST_F(RecordStoreTest, FindNextSearchesFromTheCurrentRecordOnAndEndsAfterTheLast) {
-    makeBank(m_store, "bank", 9);
+    ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(9)));
     ASSERT_TRUE(m_store.openTable("bank"));
     const auto category2 = Condition::fieldEquals("类号", 2);
     ASSERT_TRUE(m_store.findNext(category2));
@@ -114,7 +115,7 @@ TEST_F(RecordStoreTest, FindNextSearchesFromTheCurrentRecordOnAndEndsAfterTheLas
 }
 
 TEST_F(RecordStoreTest, WritesAreAllOrNothingAndChecked) {
-    makeBank(m_store, "bank", 3);
+    ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(3)));
     ASSERT_TRUE(m_store.openTable("bank"));
     m_store.goTo(2);
     EXPECT_TRUE(m_store.writeFields({{"答案", "C"}, {"程度", 1}}));
@@ -137,7 +138,7 @@ TEST_F(RecordStoreTest, WritesAreAllOrNothingAndChecked) {
 }
 
 TEST_F(RecordStoreTest, WriteFieldsOnAllRecordsClearsAnswersAtOnce) {
-    makeBank(m_store, "bank", 4);
+    ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(4)));
     ASSERT_TRUE(m_store.openTable("bank"));
     for (m_store.goFirst(); !m_store.atEnd(); m_store.skip())
         m_store.writeFields({{"答案", "B"}});
@@ -148,7 +149,7 @@ TEST_F(RecordStoreTest, WriteFieldsOnAllRecordsClearsAnswersAtOnce) {
 }
 
 TEST_F(RecordStoreTest, WriteRecordLeavesOmittedValuesAndAppendFillsTheRestEmpty) {
-    makeBank(m_store, "bank", 2);
+    ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(2)));
     ASSERT_TRUE(m_store.openTable("bank"));
     m_store.goTo(2);
     ASSERT_TRUE(m_store.writeRecord({std::nullopt, Value("新内容"), std::nullopt, Value("D")}));
@@ -170,7 +171,7 @@ TEST_F(RecordStoreTest, WriteRecordLeavesOmittedValuesAndAppendFillsTheRestEmpty
 }
 
 TEST_F(RecordStoreTest, TextFullOfQuotesAndSqlIsPlainText) {
-    makeBank(m_store, "bank", 1);
+    ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(1)));
     ASSERT_TRUE(m_store.openTable("bank"));
     const std::string nasty = "x'); DROP TABLE records; --\" 'a' ; \"\" % _ \\";
     ASSERT_TRUE(m_store.appendRecord(question(2, nasty, 7)));
@@ -182,7 +183,7 @@ TEST_F(RecordStoreTest, TextFullOfQuotesAndSqlIsPlainText) {
 }
 
 TEST_F(RecordStoreTest, MarkAndPurge) {
-    makeBank(m_store, "bank", 6);
+    ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(6)));
     ASSERT_TRUE(m_store.openTable("bank"));
 
     m_store.markDeleted(Condition::fieldEquals("类号", 99));
@@ -215,8 +216,8 @@ TEST_F(RecordStoreTest, MarkAndPurge) {
 }
 
 TEST_F(RecordStoreTest, CopiesReplaceTheTargetKeepValuesAndDoNotOpenIt) {
-    makeBank(m_store, "bank", 6);
-    makeBank(m_store, "target", 1);
+    ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(6)));
+    ASSERT_TRUE(makeBank(m_store, "target", numberedQuestions(1)));
     ASSERT_TRUE(m_store.openTable("bank"));
     m_store.goTo(2);
     ASSERT_TRUE(m_store.writeFields({{"图片", Bytes{1, 2, 3}}, {"答案", "B"}}));
@@ -240,8 +241,8 @@ TEST_F(RecordStoreTest, CopiesReplaceTheTargetKeepValuesAndDoNotOpenIt) {
 }
 
 TEST_F(RecordStoreTest, AppendFromTestsTheSourceAndKeepsValues) {
-    makeBank(m_store, "bank", 6);
-    makeBank(m_store, "work", 1);
+    ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(6)));
+    ASSERT_TRUE(makeBank(m_store, "work", numberedQuestions(1)));
     ASSERT_TRUE(m_store.openTable("work"));
     ASSERT_TRUE(m_store.appendFrom("bank", Condition::fieldEquals("类号", 3)));
     ASSERT_TRUE(m_store.appendFrom("bank", Condition::recordNumber(Compare::Equal, 1)));
@@ -270,7 +271,7 @@ TEST_F(RecordStoreTest, SortIntoIsStableOnEqualKeys) {
 }
 
 TEST_F(RecordStoreTest, TransactionsCommitOrRollBackEverything) {
-    makeBank(m_store, "bank", 4);
+    ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(4)));
     ASSERT_TRUE(m_store.openTable("bank"));
     {
         Transaction transaction(m_store);
@@ -296,8 +297,8 @@ TEST_F(RecordStoreTest, TransactionsCommitOrRollBackEverything) {
 }
 
 TEST_F(RecordStoreTest, ReplacingAnOpenTableIsNoticedAtItsNextUse) {
-    makeBank(m_store, "bank", 3);
-    makeBank(m_store, "work", 5);
+    ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(3)));
+    ASSERT_TRUE(makeBank(m_store, "work", numberedQuestions(5)));
     ASSERT_TRUE(m_store.openTable("work"));
     ASSERT_TRUE(m_store.openTable("bank"));
     ASSERT_TRUE(m_store.copyRecords("work"));

@@ -8,15 +8,16 @@
 
 #include "store/fault_hook.h"
 #include "store/record_store.h"
-#include "store/test_support.h"
+#include "testsupport/tables.h"
 
 namespace store {
 namespace {
 
-using testing::makeBank;
-using testing::question;
-using testing::TempDir;
-using testing::texts;
+using testsupport::makeBank;
+using testsupport::numberedQuestions;
+using testsupport::question;
+using testsupport::TempDir;
+using testsupport::texts;
 using Strings = std::vector<std::string>;
 
 Strings numbered(int from, int to) {
@@ -34,7 +35,7 @@ Strings concat(Strings a, const Strings& b) {
 class ReorderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        makeBank(m_store, "bank", 10);
+        ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(10)));
         ASSERT_TRUE(m_store.openTable("bank"));
     }
     TempDir m_dir;
@@ -124,7 +125,7 @@ TEST_F(ReorderTest, IdsNeverRunPastWhatTheFileCanRemember) {
 }
 
 TEST_F(ReorderTest, InsertFromCopiesAnotherTablesRecordsInTheirOrder) {
-    makeBank(m_store, "clip", 3);
+    ASSERT_TRUE(makeBank(m_store, "clip", numberedQuestions(3)));
     ASSERT_TRUE(m_store.openTable("bank"));
     ASSERT_TRUE(m_store.insertFrom(2, "clip", Condition::field("编号", Compare::Greater, 1)));
     EXPECT_EQ(texts(m_store), concat(concat(numbered(1, 2), {"q2", "q3"}), numbered(3, 10)));
@@ -148,7 +149,7 @@ TEST_P(RemoveTest, GivesWhatCuttingOutAndAppendingBackGives) {
     const auto& c = GetParam();
     TempDir dir;
     RecordStore store(dir.path());
-    makeBank(store, "bank", 10);
+    ASSERT_TRUE(makeBank(store, "bank", numberedQuestions(10)));
     ASSERT_TRUE(store.openTable("bank"));
     for (int i = 1; i <= 10; ++i) {
         store.goTo(i);
@@ -182,7 +183,8 @@ const RemoveCase kRemoveCases[] = {
     {"Nothing", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 20, 30, numbered(1, 10)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RemoveTest, ::testing::ValuesIn(kRemoveCases), testing::ByName());
+INSTANTIATE_TEST_SUITE_P(Cases, RemoveTest, ::testing::ValuesIn(kRemoveCases),
+                         testsupport::ByName());
 
 TEST_F(ReorderTest, RemovingTheCurrentRecordHandsThePositionOn) {
     m_store.goTo(4);

@@ -4,12 +4,12 @@
 
 #include "store/fault_hook.h"
 #include "store/record_store.h"
-#include "store/test_support.h"
+#include "testsupport/tables.h"
 
 namespace store {
 namespace {
 
-using testing::TempDir;
+using testsupport::TempDir;
 
 constexpr std::string_view kPassword = tables::kAccessPassword;
 
@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_store.createTable("reg", tables::userLayout(), kPassword));
         ASSERT_TRUE(m_store.openTable("reg", kPassword));
-        ASSERT_TRUE(m_store.appendRecord(testing::admin()));
+        ASSERT_TRUE(m_store.appendRecord(testsupport::admin()));
         m_store.closeAllTables();
     }
 
@@ -41,12 +41,12 @@ TEST_F(SealedTableTest, OpensOnlyWithItsPasswordAndHidesItsContent) {
     EXPECT_FALSE(m_store.openTable("reg", "pzk_murelt"));
     const auto bytes = fileBytes();
     const std::string text(bytes.begin(), bytes.end());
-    EXPECT_EQ(text.find(testing::kAdminPassword), std::string::npos);
+    EXPECT_EQ(text.find(testsupport::kAdminPassword), std::string::npos);
     EXPECT_EQ(text.find("SQLite format"), std::string::npos);
 
     RecordStore fresh(m_dir.path());  // no cached key
     ASSERT_TRUE(fresh.openTable("reg", kPassword));
-    EXPECT_EQ(fresh.readText("密码"), testing::kAdminPassword);
+    EXPECT_EQ(fresh.readText("密码"), testsupport::kAdminPassword);
 }
 
 TEST_F(SealedTableTest, WritesPersistSealedAndAreSeenByOthers) {
@@ -115,9 +115,9 @@ const SealedWrite kSealedWrites[] = {
          return s.writeFields(true, {{kPasswordField, kNewPassword}});
      }},
     {"AppendRecord",
-     [](RecordStore& s) { return s.appendRecord(testing::user("guest", kNewPassword)); }},
+     [](RecordStore& s) { return s.appendRecord(testsupport::user("guest", kNewPassword)); }},
     {"InsertRecord",
-     [](RecordStore& s) { return s.insertRecord(0, testing::user("guest", kNewPassword)); }},
+     [](RecordStore& s) { return s.insertRecord(0, testsupport::user("guest", kNewPassword)); }},
     {"Purge",
      [](RecordStore& s) {
          s.markDeleted();
@@ -129,7 +129,7 @@ const SealedWrite kSealedWrites[] = {
      [](RecordStore& s) {
          Transaction transaction(s);
          return s.writeFields({{kPasswordField, kNewPassword}}) &&
-                s.appendRecord(testing::user("guest", kNewPassword)) && transaction.commit();
+                s.appendRecord(testsupport::user("guest", kNewPassword)) && transaction.commit();
      }},
 };
 
@@ -157,7 +157,7 @@ protected:
 // the program would go on showing and using values that are not on disk.
 TEST_P(SealedWriteFailure, LeavesWhatTheStoreReadsAsOnDisk) {
     ASSERT_TRUE(m_store.openTable("reg", kPassword));
-    ASSERT_TRUE(m_store.appendRecord(testing::user("teacher", "t-pass")));
+    ASSERT_TRUE(m_store.appendRecord(testsupport::user("teacher", "t-pass")));
     ASSERT_TRUE(m_store.goTo(1));
     const auto before = rows(m_store);
 
@@ -167,7 +167,7 @@ TEST_P(SealedWriteFailure, LeavesWhatTheStoreReadsAsOnDisk) {
     EXPECT_EQ(rows(m_store), before);
     EXPECT_EQ(m_store.recordCount(), 2);
     EXPECT_EQ(m_store.recordNumber(), 1);
-    EXPECT_EQ(m_store.readText(kPasswordField), testing::kAdminPassword);
+    EXPECT_EQ(m_store.readText(kPasswordField), testsupport::kAdminPassword);
     RecordStore fresh(m_dir.path());
     ASSERT_TRUE(fresh.openTable("reg", kPassword));
     EXPECT_EQ(rows(fresh), before);
@@ -179,7 +179,7 @@ TEST_P(SealedWriteFailure, LeavesWhatTheStoreReadsAsOnDisk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, SealedWriteFailure, ::testing::ValuesIn(kSealedWrites),
-                         testing::ByName());
+                         testsupport::ByName());
 
 }  // namespace
 }  // namespace store

@@ -1,57 +1,27 @@
 // Several stores, and several processes, on the same table files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
 #include "store/fault_hook.h"
 #include "store/record_store.h"
-#include "store/test_support.h"
+#include "testsupport/faults.h"
+#include "testsupport/tables.h"
 
 namespace store {
 namespace {
 
-using testing::makeBank;
-using testing::question;
-using testing::TempDir;
-using testing::texts;
+using testsupport::exitCodeOf;
+using testsupport::integrityOf;
+using testsupport::makeBank;
+using testsupport::numberedQuestions;
+using testsupport::question;
+using testsupport::spawn;
+using testsupport::TempDir;
+using testsupport::texts;
 using Strings = std::vector<std::string>;
-
-// Runs `body` in a child process; returns its pid. The child never returns.
-template <typename Body>
-pid_t spawn(Body body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int code = body();
-        ::_exit(code);
-    }
-    return pid;
-}
-
-int exitCodeOf(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string integrityOf(const std::filesystem::path& path) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return result;
-}
 
 // Whether another process holds a read lock that stops a writer from
 // committing to `path` (SQLite's shared lock bytes), asked from a child: a
@@ -74,7 +44,7 @@ TEST(SharingTest, AWholeCopyHoldsItsReadLockUntilTheCopyIsWhole) {
     // lock this process holds on it, and a writer could change it mid-copy.
     TempDir dir;
     RecordStore store(dir.path());
-    makeBank(store, "bank", 3);
+    ASSERT_TRUE(makeBank(store, "bank", numberedQuestions(3)));
     ASSERT_TRUE(store.openTable("bank"));
     std::optional<bool> lockedWhileCopying;
     fault::setHook([&](std::string_view point) {
@@ -91,7 +61,7 @@ TEST(SharingTest, AWholeCopyHoldsItsReadLockUntilTheCopyIsWhole) {
 TEST(SharingTest, TwoProcessesAppendingAtOnceLoseNothing) {
     TempDir dir;
     RecordStore store(dir.path());
-    makeBank(store, "bank", 10);
+    ASSERT_TRUE(makeBank(store, "bank", numberedQuestions(10)));
     constexpr int kEach = 150;
     auto appendMany = [&](const std::string& who) {
         RecordStore mine(dir.path());
@@ -119,13 +89,11 @@ TEST(SharingTest, TwoProcessesAppendingAtOnceLoseNothing) {
 TEST(SharingTest, AWriterKilledInsideATransactionLeavesTheTableWhole) {
     TempDir dir;
     RecordStore store(dir.path());
-    makeBank(store, "bank", 50);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = spawn([&] {
+    ASSERT_TRUE(makeBank(store, "bank", numberedQuestions(50)));
+    const pid_t child = testsupport::runUntilStopped([&] {
         RecordStore mine(dir.path());
         if (!mine.openTable("bank"))
-            return 1;
+            return;
         mine.begin();
         for (int i = 0; i < 400; ++i)
             mine.appendRecord(question(i, "half-done", 1, 1, Bytes(2000, 9)));
@@ -133,17 +101,10 @@ TEST(SharingTest, AWriterKilledInsideATransactionLeavesTheTableWhole) {
         mine.markDeleted(Condition::fieldEquals("类号", 1));
         mine.purge();
         mine.writeFields(true, {{"答案", "X"}});
-        const char byte = 1;
-        (void)::write(ready[1], &byte, 1);
-        ::pause();  // killed here, before any commit
-        return 0;
+        testsupport::stopHere();  // killed here, before any commit
     });
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::kill(child, SIGKILL);
-    exitCodeOf(child);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    ASSERT_GT(child, 0);
+    testsupport::killChild(child);
 
     // The first opener finds the dead writer's journal and rolls it back.
     ASSERT_TRUE(store.openTable("bank"));
@@ -155,7 +116,7 @@ TEST(SharingTest, AWriterKilledInsideATransactionLeavesTheTableWhole) {
 TEST(SharingTest, AWriterKilledAtRandomMomentsNeverCorruptsTheTable) {
     TempDir dir;
     RecordStore store(dir.path());
-    makeBank(store, "bank", 20);
+    ASSERT_TRUE(makeBank(store, "bank", numberedQuestions(20)));
     for (int round = 0; round < 5; ++round) {
         const pid_t child = spawn([&] {
             RecordStore mine(dir.path());
@@ -171,8 +132,7 @@ TEST(SharingTest, AWriterKilledAtRandomMomentsNeverCorruptsTheTable) {
             }
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(30 + 17 * round));
-        ::kill(child, SIGKILL);
-        exitCodeOf(child);
+        testsupport::killChild(child);
         RecordStore fresh(dir.path());
         ASSERT_TRUE(fresh.openTable("bank"));
         // Each batch is purged in the transaction that added it.
@@ -184,7 +144,7 @@ TEST(SharingTest, AWriterKilledAtRandomMomentsNeverCorruptsTheTable) {
 class HeldPositionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        makeBank(m_reader, "bank", 8);
+        ASSERT_TRUE(makeBank(m_reader, "bank", numberedQuestions(8)));
         ASSERT_TRUE(m_reader.openTable("bank"));
         ASSERT_TRUE(m_other.openTable("bank"));
         m_reader.goTo(5);

@@ -4,40 +4,29 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <set>
-#include <thread>
 
-#include "store/fault_hook.h"
 #include "store/record_store.h"
-#include "store/test_support.h"
+#include "testsupport/faults.h"
+#include "testsupport/tables.h"
 
 namespace store {
 namespace {
 
-using testing::makeBank;
-using testing::TempDir;
+using testsupport::makeBank;
+using testsupport::numberedQuestions;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
 using Names = std::set<std::string>;
 
 constexpr std::string_view kPassword = tables::kAccessPassword;
 constexpr std::string_view kMark = ".tmp-";
 constexpr const char* kAtReplace = "replace";
 constexpr const char* kAtFileWrite = "file.write";
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Names in `directory` that look like temporary files.
 Names temporaries(const std::filesystem::path& directory) {
@@ -61,11 +50,9 @@ void ageTemporaries(const std::filesystem::path& directory) {
         age(directory / name);
 }
 
-void makeUsers(RecordStore& store) {
-    ASSERT_TRUE(store.createTable(tables::kUsers, tables::userLayout(), kPassword));
-    ASSERT_TRUE(store.openTable(tables::kUsers, kPassword));
-    ASSERT_TRUE(store.appendRecord(testing::admin()));
-    store.closeAllTables();
+void makeAdmin(RecordStore& store) {
+    ASSERT_TRUE(
+        testsupport::makeUsers(store, {{"admin", std::string(testsupport::kAdminPassword)}}));
 }
 
 // Writes that build a temporary file, each on the tables its setup made.
@@ -77,18 +64,20 @@ struct Write {
 };
 
 const Write kWrites[] = {
-    {"SealedTableWrite", makeUsers,
+    {"SealedTableWrite", makeAdmin,
      [](RecordStore& s) {
          return s.openTable(tables::kUsers, kPassword) &&
                 s.writeFields({{std::string(tables::field::kPassword), "changed"}});
      },
      "reg"},
-    {"SealedTableCopy", makeUsers,
+    {"SealedTableCopy", makeAdmin,
      [](RecordStore& s) { return s.openTable(tables::kUsers, kPassword) && s.copyRecords("copy"); },
      "copy"},
-    {"WholeTableCopy", [](RecordStore& s) { makeBank(s, "bank", 20); },
+    {"WholeTableCopy",
+     [](RecordStore& s) { ASSERT_TRUE(makeBank(s, "bank", numberedQuestions(20))); },
      [](RecordStore& s) { return s.openTable("bank") && s.copyRecords("copy"); }, "copy"},
-    {"TableCopyRecordByRecord", [](RecordStore& s) { makeBank(s, "bank", 20); },
+    {"TableCopyRecordByRecord",
+     [](RecordStore& s) { ASSERT_TRUE(makeBank(s, "bank", numberedQuestions(20))); },
      [](RecordStore& s) {
          return s.openTable("bank") && s.copyRecords("copy", Condition::fieldEquals("类号", 1));
      },
@@ -128,7 +117,7 @@ TEST_P(TemporaryNameTest, ALeftoverUnderTheDrawnNameDoesNotMakeTheWriteFail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, TemporaryNameTest, ::testing::ValuesIn(kWrites),
-                         testing::ByName());
+                         testsupport::ByName());
 
 // What the cleanup finds in a directory, and whether it may remove it.
 struct Entry {
@@ -188,41 +177,6 @@ TEST(AbandonedTemporaries, OnlyOldUnlockedFilesOfOurPatternAreRemoved) {
     EXPECT_EQ(removeAbandonedTemporaries(dir.path() / "missing"), 0);
 }
 
-// Runs `body` in a child process that stops at the first fault point named
-// `point`, tells the parent through a pipe and waits there to be killed.
-// Returns the child's pid once it has stopped; -1 if it never got there.
-pid_t stopChildAt(const char* point, bool (*body)(RecordStore&),
-                  const std::filesystem::path& directory) {
-    int stopped[2];
-    if (::pipe(stopped) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(stopped[0]);
-        fault::setHook([&](std::string_view reached) {
-            if (reached == point) {
-                if (::write(stopped[1], "s", 1) != 1)
-                    ::_exit(3);
-                for (;;)
-                    ::pause();
-            }
-            return true;
-        });
-        RecordStore store(directory);
-        body(store);
-        ::_exit(0);
-    }
-    ::close(stopped[1]);
-    char signal = 0;
-    const bool reached = ::read(stopped[0], &signal, 1) == 1;
-    ::close(stopped[0]);
-    if (!reached) {
-        ::waitpid(child, nullptr, 0);
-        return -1;
-    }
-    return child;
-}
-
 struct KilledWrite {
     Write write;
     const char* point;  // where the writer is stopped, then killed
@@ -253,7 +207,10 @@ TEST_P(KilledWriterTest, ItsFileStaysWhileItLivesAndIsRemovedOnceItIsKilled) {
     const auto target = RecordStore(dir.path()).tablePath(killed.write.target);
     const std::string before = std::filesystem::exists(target) ? readFile(target) : "";
 
-    const pid_t writer = stopChildAt(killed.point, killed.write.run, dir.path());
+    const pid_t writer = testsupport::stopAtPoint(killed.point, [&] {
+        RecordStore store(dir.path());
+        killed.write.run(store);
+    });
     ASSERT_GT(writer, 0);
     const Names left = temporaries(dir.path());
     EXPECT_EQ(left.size(), 1u) << ::testing::PrintToString(left);
@@ -261,10 +218,9 @@ TEST_P(KilledWriterTest, ItsFileStaysWhileItLivesAndIsRemovedOnceItIsKilled) {
     EXPECT_EQ(removeAbandonedTemporaries(dir.path()), 0);
     EXPECT_EQ(temporaries(dir.path()), left);
 
-    ::kill(writer, SIGKILL);
-    ::waitpid(writer, nullptr, 0);
+    testsupport::killChild(writer);
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_EQ(readFile(entry.path()).find(testing::kAdminPassword), std::string::npos)
+        EXPECT_EQ(readFile(entry.path()).find(testsupport::kAdminPassword), std::string::npos)
             << entry.path().filename();
     EXPECT_EQ(removeAbandonedTemporaries(dir.path()), static_cast<int>(left.size()));
     EXPECT_TRUE(temporaries(dir.path()).empty());

@@ -12,14 +12,14 @@
 namespace bankedit {
 namespace {
 
-using testing::kBank;
-using testing::TempDir;
+using test::kBank;
+using testsupport::TempDir;
 
 class BrowsingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::makeBank(m_store, kBank);
-        testing::makeCategories(m_store);
+        ASSERT_TRUE(testsupport::makeBank(m_store, kBank, test::bankQuestions()));
+        ASSERT_TRUE(testsupport::makeNumberedCategories(m_store, test::kCategoryNames));
         ASSERT_TRUE(openBankAt(m_store, kBank, 1));
     }
     std::string shownText() {
@@ -76,7 +76,7 @@ TEST(CategoryItemTest, ItemIsTheCategoryLessOneWhenTheBoxHasIt) {
 }
 
 TEST_F(BrowsingTest, CategoriesComeFromFlInOrderAndTablesAreClosedAfter) {
-    EXPECT_EQ(readCategories(m_store), testing::kCategoryNames);
+    EXPECT_EQ(readCategories(m_store), test::kCategoryNames);
     EXPECT_EQ(m_store.currentTableName(), "");
     std::filesystem::remove(m_store.tablePath("fl"));
     EXPECT_TRUE(readCategories(m_store).empty());
@@ -181,7 +181,7 @@ class BesideAnotherEditorTest : public BrowsingTest,
 
 TEST_P(BesideAnotherEditorTest, SaveLeavesOneRecordPerNumber) {
     const auto& c = GetParam();
-    testing::setSerials(m_store, {1, 2, 3, 12.5});
+    test::setSerials(m_store, {1, 2, 3, 12.5});
     ASSERT_TRUE(openBankAt(m_store, kBank, static_cast<std::int32_t>(c.shownAt)));
     auto fields = readRecord(m_store);
     ASSERT_TRUE(fields);
@@ -204,14 +204,14 @@ TEST_P(BesideAnotherEditorTest, SaveLeavesOneRecordPerNumber) {
     EXPECT_EQ(saved->correctAnswer, "D");
     EXPECT_EQ(saved->serial, c.savedSerial);
     if (c.numberedInOrder) {
-        EXPECT_EQ(testing::serials(other),
-                  testing::oneToN(static_cast<std::size_t>(other.recordCount())));
+        EXPECT_EQ(test::serials(other),
+                  test::oneToN(static_cast<std::size_t>(other.recordCount())));
     }
 
     // 复制记录 looks for the number saved, and finds that question alone.
     ASSERT_TRUE(copyToClipboard(m_store, fields->serial));
     ASSERT_TRUE(other.openTable(store::tables::kClipboard));
-    EXPECT_EQ(testing::texts(other), std::vector<std::string>{shownQuestion});
+    EXPECT_EQ(test::texts(other), std::vector<std::string>{shownQuestion});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BesideAnotherEditorTest, ::testing::ValuesIn(kBesideAnotherEditor),
@@ -267,7 +267,7 @@ TEST_F(BrowsingTest, StepsFromARecordRemovedByAnotherProgram) {
         EXPECT_FALSE(saveRecord(m_store, RecordFields{.text = "lost"}));
         EXPECT_EQ(step(m_store), Step::Moved);
         EXPECT_EQ(shownText(), expected);
-        testing::makeBank(m_store, kBank);
+        ASSERT_TRUE(testsupport::makeBank(m_store, kBank, test::bankQuestions()));
     }
 }
 
@@ -316,7 +316,7 @@ TEST_F(BrowsingTest, SaveAfterASearchMissWritesTheRecordShown) {
     ASSERT_FALSE(findText(m_store, "没有", 0));
     fields->text = "改过";
     ASSERT_TRUE(saveRecord(m_store, *fields));
-    EXPECT_EQ(testing::texts(m_store)[3], "改过");
+    EXPECT_EQ(test::texts(m_store)[3], "改过");
     EXPECT_EQ(m_store.recordCount(), 10);
 }
 

@@ -2,10 +2,6 @@
 // leaves the bank as it was before (or, killed after its commit, as it is
 // after): every record exactly once, in order, and the file whole.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -13,12 +9,15 @@
 #include "bankedit/logic/record_editing.h"
 #include "bankedit/logic/test_bank.h"
 #include "store/fault_hook.h"
+#include "testsupport/faults.h"
+#include "testsupport/tables.h"
 
 namespace bankedit {
 namespace {
 
-using testing::kBank;
-using testing::TempDir;
+using test::kBank;
+using testsupport::integrityOf;
+using testsupport::TempDir;
 using Snapshot = std::vector<std::vector<store::Value>>;
 namespace tables = store::tables;
 
@@ -46,54 +45,36 @@ const CrashCase kCases[] = {
     {"Append", 7, appendEmptyRecord},
 };
 
-std::string integrityOf(const std::filesystem::path& path) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return result;
-}
-
 class CrashTest : public ::testing::TestWithParam<CrashCase> {
 protected:
     void SetUp() override {
         // The pristine bank and clipboard every attempt starts from.
         store::RecordStore store(m_pristine.path());
-        testing::makeBank(store, kBank);
+        ASSERT_TRUE(testsupport::makeBank(store, kBank, test::bankQuestions()));
         ASSERT_TRUE(openBankAt(store, kBank, 1));
-        testing::setSerials(store, kSerials);
+        test::setSerials(store, kSerials);
         ASSERT_TRUE(store.goTo(4));
         ASSERT_TRUE(copyToClipboard(store, 4));
-        m_before = testing::snapshot(store);
+        m_before = test::snapshot(store);
         store.closeAllTables();
 
         reset();
         store::RecordStore done(m_work.path());
         ASSERT_TRUE(openBankAt(done, kBank, static_cast<std::int32_t>(GetParam().at)));
         ASSERT_EQ(GetParam().edit(done), Edit::Done);
-        m_after = testing::snapshot(done);
+        m_after = test::snapshot(done);
         ASSERT_FALSE(m_after == m_before);
         done.closeAllTables();
 
         reset();
-        int points = 0;
-        store::fault::setHook([&points](std::string_view) {
-            ++points;
-            return true;
-        });
-        {
+        bool opened = false;
+        m_points = testsupport::pointsReached([&] {
             store::RecordStore counted(m_work.path());
-            ASSERT_TRUE(openBankAt(counted, kBank, static_cast<std::int32_t>(GetParam().at)));
-            GetParam().edit(counted);
-        }
-        store::fault::setHook(nullptr);
-        m_points = points;
+            opened = openBankAt(counted, kBank, static_cast<std::int32_t>(GetParam().at));
+            if (opened)
+                GetParam().edit(counted);
+        });
+        ASSERT_TRUE(opened);
         ASSERT_GT(m_points, 3);
     }
 
@@ -126,15 +107,15 @@ TEST_P(CrashTest, AStepThatFailsLeavesTheBankAsItWasAndTheEditorWorking) {
         const Edit result = GetParam().edit(store);
         store::fault::setHook(nullptr);
         if (result == Edit::Done) {
-            EXPECT_TRUE(testing::snapshot(store) == m_after);
+            EXPECT_TRUE(test::snapshot(store) == m_after);
             continue;
         }
         ++failures;
         EXPECT_EQ(result, Edit::Failed);
-        EXPECT_TRUE(testing::snapshot(store) == m_before);
+        EXPECT_TRUE(test::snapshot(store) == m_before);
         EXPECT_EQ(store.recordNumber(), GetParam().at);
         EXPECT_EQ(GetParam().edit(store), Edit::Done);
-        EXPECT_TRUE(testing::snapshot(store) == m_after);
+        EXPECT_TRUE(test::snapshot(store) == m_after);
         EXPECT_EQ(integrityOf(bankFile()), "ok");
     }
     EXPECT_GT(failures, 0);
@@ -146,24 +127,11 @@ TEST_P(CrashTest, AProcessKilledAtAnyStepLeavesEveryRecordOnceInOrder) {
     for (int k = 1; k <= m_points; ++k) {
         SCOPED_TRACE("killed at point " + std::to_string(k) + " of " + std::to_string(m_points));
         reset();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int seen = 0;
-            store::fault::setHook([&seen, k](std::string_view) {
-                if (++seen == k)
-                    ::kill(::getpid(), SIGKILL);
-                return true;
-            });
+        ASSERT_TRUE(testsupport::killedAtPoint(k, [&] {
             store::RecordStore store(m_work.path());
-            if (!openBankAt(store, kBank, static_cast<std::int32_t>(GetParam().at)))
-                ::_exit(2);
-            GetParam().edit(store);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            if (openBankAt(store, kBank, static_cast<std::int32_t>(GetParam().at)))
+                GetParam().edit(store);
+        }));
         std::error_code ignored;
         if (std::filesystem::file_size(bankFile().string() + "-journal", ignored) > 0)
             ++killedInsideACommit;
@@ -171,7 +139,7 @@ TEST_P(CrashTest, AProcessKilledAtAnyStepLeavesEveryRecordOnceInOrder) {
         EXPECT_EQ(integrityOf(bankFile()), "ok");
         store::RecordStore store(m_work.path());
         ASSERT_TRUE(openBankAt(store, kBank, 1));
-        const auto found = testing::snapshot(store);
+        const auto found = test::snapshot(store);
         const bool before = found == m_before;
         const bool after = found == m_after;
         EXPECT_TRUE(before || after);

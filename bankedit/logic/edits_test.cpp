@@ -14,11 +14,11 @@ namespace {
 
 using store::Compare;
 using store::Condition;
-using testing::kBank;
-using testing::oneToN;
-using testing::serials;
-using testing::TempDir;
-using testing::texts;
+using test::kBank;
+using test::oneToN;
+using test::serials;
+using test::texts;
+using testsupport::TempDir;
 using Strings = std::vector<std::string>;
 namespace tables = store::tables;
 
@@ -100,9 +100,9 @@ struct LongWayCase {
 class SameAsTheLongWayTest : public ::testing::TestWithParam<LongWayCase> {
 protected:
     void prepare(store::RecordStore& s) {
-        testing::makeBank(s, kBank);
+        ASSERT_TRUE(testsupport::makeBank(s, kBank, test::bankQuestions()));
         ASSERT_TRUE(openBankAt(s, kBank, 1));
-        testing::setSerials(s, *GetParam().serials);
+        test::setSerials(s, *GetParam().serials);
         ASSERT_TRUE(copyToClipboard(s, 4));
         ASSERT_TRUE(s.goTo(GetParam().at));
     }
@@ -133,7 +133,7 @@ TEST_P(SameAsTheLongWayTest, LeavesTheBankAndThePositionAsTheLongWayDoes) {
             break;
     }
     EXPECT_EQ(texts(fast), texts(slow));
-    EXPECT_TRUE(testing::snapshot(fast) == testing::snapshot(slow));
+    EXPECT_TRUE(test::snapshot(fast) == test::snapshot(slow));
     EXPECT_EQ(serials(fast), oneToN(static_cast<std::size_t>(fast.recordCount())));
     EXPECT_EQ(fast.recordNumber(), slow.recordNumber());
 }
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SameAsTheLongWayTest, ::testing::ValuesIn(kLongW
 class EditsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::makeBank(m_store, kBank);
+        ASSERT_TRUE(testsupport::makeBank(m_store, kBank, test::bankQuestions()));
         ASSERT_TRUE(openBankAt(m_store, kBank, 1));
     }
     std::string shownText() {
@@ -267,7 +267,7 @@ TEST_F(EditsTest, AnInsertedRecordIsEmptyAndTheMovedOnesKeepEveryField) {
         if (row[0].text().empty())
             continue;
         const int n = std::stoi(row[0].text().substr(1));
-        EXPECT_EQ(row[1].bytes(), testing::pictureOf(n)) << n;
+        EXPECT_EQ(row[1].bytes(), test::pictureOf(n)) << n;
         EXPECT_EQ(row[2].text(), std::string(1, static_cast<char>('A' + (n - 1) % 4))) << n;
         EXPECT_EQ(row[3].number(), (n - 1) % 3 + 1) << n;
     }
@@ -291,7 +291,7 @@ TEST_F(EditsTest, AnEmptyBankGetsItsFirstRecordFromInsertAppendOrPasteAndLosesIt
 }
 
 TEST_F(EditsTest, PasteTakesTheClipboardOfAnotherBankAndAnEarlierRun) {
-    testing::makeBank(m_store, "jiaxiao-M", 3);
+    ASSERT_TRUE(testsupport::makeBank(m_store, "jiaxiao-M", test::bankQuestions(3)));
     ASSERT_TRUE(openBankAt(m_store, "jiaxiao-M", 1));
     ASSERT_TRUE(copyToClipboard(m_store, 2));
     {
@@ -311,7 +311,7 @@ TEST_F(EditsTest, PasteTakesTheClipboardOfAnotherBankAndAnEarlierRun) {
 }
 
 TEST_F(EditsTest, PasteWithoutAClipboardOnlyRenumbers) {
-    testing::setSerials(m_store, {1, 2, 30});
+    test::setSerials(m_store, {1, 2, 30});
     m_store.goTo(5);
     ASSERT_EQ(pasteClipboard(m_store), Edit::Done);
     EXPECT_EQ(texts(m_store),
@@ -324,12 +324,12 @@ TEST_F(EditsTest, PasteWithoutAClipboardOnlyRenumbers) {
 }
 
 TEST_F(EditsTest, AnUnreadableClipboardIsReportedAndChangesNothing) {
-    testing::setSerials(m_store, {1, 2, 30});
+    test::setSerials(m_store, {1, 2, 30});
     std::ofstream(m_store.tablePath(tables::kClipboard)) << "not a table";
     m_store.goTo(5);
-    const auto before = testing::snapshot(m_store);
+    const auto before = test::snapshot(m_store);
     EXPECT_EQ(pasteClipboard(m_store), Edit::ScratchFailed);
-    EXPECT_TRUE(testing::snapshot(m_store) == before);
+    EXPECT_TRUE(test::snapshot(m_store) == before);
     EXPECT_EQ(shownText(), "q5");
 }
 
@@ -354,7 +354,7 @@ TEST_F(EditsTest, CopyTakesTheStoredRecordNotTheScreen) {
 }
 
 TEST_F(EditsTest, RenumberWritesRecordNumbersAndEndsOnTheLast) {
-    testing::setSerials(m_store, kHandEdited);
+    test::setSerials(m_store, kHandEdited);
     ASSERT_TRUE(renumberRecords(m_store));
     EXPECT_EQ(serials(m_store), oneToN(10));
     EXPECT_EQ(m_store.recordNumber(), 10);

@@ -1,6 +1,6 @@
-// The bank the editor's tests work on: ten questions in a temporary
-// directory, every one told apart by its 内容, some with pictures large
-// enough to spill onto overflow pages.
+// The bank the editor's tests work on: ten questions, every one told apart
+// by its 内容, some with pictures large enough to spill onto overflow pages;
+// made with testsupport::makeBank in a testsupport::TempDir.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,11 +10,10 @@
 
 #include "store/record_store.h"
 #include "store/tables.h"
-#include "store/test_support.h"
+#include "testsupport/tables.h"
 
-namespace bankedit::testing {
+namespace bankedit::test {
 
-using store::testing::TempDir;
 namespace field = store::tables::field;
 
 inline const std::string kBank = std::string(store::tables::kCarBank);
@@ -33,26 +32,15 @@ inline store::Bytes pictureOf(int question) {
 
 // 编号 1..count, 内容 "q<n>", 答案 "", 正确答案 cycling A..D, 题型 alternating,
 // 程度 0, 类号 cycling 1..3.
-inline void makeBank(store::RecordStore& store, const std::string& name, int count = 10) {
-    ASSERT_TRUE(store.createTable(name, store::tables::bankLayout()));
-    ASSERT_TRUE(store.openTable(name));
-    store::Transaction transaction(store);
-    for (int i = 1; i <= count; ++i) {
-        const std::string answer(1, static_cast<char>('A' + (i - 1) % 4));
-        ASSERT_TRUE(store.appendRecord(
-            {i, "q" + std::to_string(i), "", answer, pictureOf(i), i % 2, 0, (i - 1) % 3 + 1}));
-    }
-    ASSERT_TRUE(transaction.commit());
-    store.closeTable(name);
-}
-
-inline void makeCategories(store::RecordStore& store) {
-    ASSERT_TRUE(store.createTable(std::string(store::tables::kCategories),
-                                  store::tables::categoryLayout()));
-    ASSERT_TRUE(store.openTable(store::tables::kCategories));
-    for (std::size_t i = 0; i < kCategoryNames.size(); ++i)
-        ASSERT_TRUE(store.appendRecord({kCategoryNames[i], static_cast<int>(i + 1)}));
-    store.closeTable(store::tables::kCategories);
+inline std::vector<testsupport::Question> bankQuestions(int count = 10) {
+    std::vector<testsupport::Question> questions;
+    for (int i = 1; i <= count; ++i)
+        questions.push_back({.type = i % 2,
+                             .text = "q" + std::to_string(i),
+                             .correct = std::string(1, static_cast<char>('A' + (i - 1) % 4)),
+                             .category = (i - 1) % 3 + 1,
+                             .picture = pictureOf(i)});
+    return questions;
 }
 
 // Every field of every record of the current table, in stored order.
@@ -92,4 +80,4 @@ inline void setSerials(store::RecordStore& store, const std::vector<double>& val
     }
 }
 
-}  // namespace bankedit::testing
+}  // namespace bankedit::test

@@ -4,7 +4,7 @@
 
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
-#include "client/logic/test_fixtures.h"
+#include "testsupport/tables.h"
 
 namespace client {
 namespace {
@@ -46,9 +46,9 @@ TEST(ClientAnswers, examPlaysOneSoundForEveryAnswer) {
 class ClientRecordAnswer : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::makeQuestions(
+        ASSERT_TRUE(testsupport::makeBank(
             m_store, "paper",
-            {{store::tables::kTrueFalse, "t", "", "A"}, {store::tables::kChoice, "c", "", "C"}});
+            {{store::tables::kTrueFalse, "t", "", "A"}, {store::tables::kChoice, "c", "", "C"}}));
         ASSERT_TRUE(m_store.openTable("paper"));
         m_state.sessionMode = mode::kSequential;
         m_state.familiarSeconds = 10;
@@ -57,7 +57,7 @@ protected:
     std::string answer() { return m_store.readText(field::kAnswer); }
     int known() { return m_store.readInt16(field::kKnown); }
 
-    testing::TempDir m_dir;
+    testsupport::TempDir m_dir;
     store::RecordStore m_store{m_dir.path()};
     RunState m_state;
 };

@@ -12,28 +12,24 @@
 #include <random>
 #include <set>
 
-#include "client/logic/texts.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
-#include "client/logic/test_fixtures.h"
+#include "client/logic/texts.h"
 #include "platform/fake_platform.h"
 #include "platform/random.h"
+#include "testsupport/tables.h"
 
 namespace client {
 namespace {
 
 namespace tables = store::tables;
 namespace field = store::tables::field;
-using testing::numberColumn;
-using testing::textColumn;
+using testsupport::numberColumn;
+using testsupport::textColumn;
 
 constexpr const char* kCars = "C1 C2 C3 C4";
 
-struct SchemeRow {
-    double category;
-    std::string group;
-    double count;
-};
+using testsupport::SchemeRow;
 
 // A generator seeded once, whose clock seeding only counts: consecutive
 // shuffles then draw different, but reproducible, orders.
@@ -54,17 +50,13 @@ private:
 class ClientDraw : public ::testing::Test {
 protected:
     void makeScheme(const std::vector<SchemeRow>& rows) {
-        ASSERT_TRUE(m_store.createTable(tables::kExamScheme, tables::examSchemeLayout()));
-        ASSERT_TRUE(m_store.openTable(tables::kExamScheme));
-        for (const SchemeRow& row : rows)
-            ASSERT_TRUE(m_store.appendRecord({row.category, row.group, row.count}));
-        m_store.closeAllTables();
+        ASSERT_TRUE(testsupport::makeScheme(m_store, rows));
     }
 
     // `sizes[c]` questions of category c, interleaved over the categories and
     // alternating between true/false and choice questions.
     void makeBank(const std::map<int, int>& sizes) {
-        std::vector<testing::Question> bank;
+        std::vector<testsupport::Question> bank;
         std::map<int, int> made;
         for (bool more = true; more;) {
             more = false;
@@ -78,9 +70,7 @@ protected:
                 }
             }
         }
-        store::Transaction transaction(m_store);
-        testing::makeQuestions(m_store, std::string(tables::kCarBank), bank);
-        ASSERT_TRUE(transaction.commit());
+        ASSERT_TRUE(testsupport::makeBank(m_store, std::string(tables::kCarBank), bank));
     }
 
     std::map<int, int> paperCategories() {
@@ -95,7 +85,7 @@ protected:
         return startExamTables(m_store, m_state, m_random);
     }
 
-    testing::TempDir m_dir;
+    testsupport::TempDir m_dir;
     store::RecordStore m_store{m_dir.path()};
     RunState m_state{.bankFile = std::string(tables::kCarBank)};
     SequenceRandom m_random;

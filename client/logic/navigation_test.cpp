@@ -4,7 +4,7 @@
 
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
-#include "client/logic/test_fixtures.h"
+#include "testsupport/tables.h"
 
 namespace client {
 namespace {
@@ -12,16 +12,16 @@ namespace {
 class ClientNavigation : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::makeQuestions(m_store, "paper",
-                               {{store::tables::kChoice, "q1", "B", "B"},
-                                {store::tables::kChoice, "q2", "", "C"},
-                                {store::tables::kChoice, "q3", "A", "D"}});
+        ASSERT_TRUE(testsupport::makeBank(m_store, "paper",
+                                          {{store::tables::kChoice, "q1", "B", "B"},
+                                           {store::tables::kChoice, "q2", "", "C"},
+                                           {store::tables::kChoice, "q3", "A", "D"}}));
         ASSERT_TRUE(m_store.openTable("paper"));
         m_state.sessionMode = mode::kSequential;
         m_state.questionSeconds = 7;
     }
 
-    testing::TempDir m_dir;
+    testsupport::TempDir m_dir;
     store::RecordStore m_store{m_dir.path()};
     RunState m_state;
 };

@@ -3,27 +3,28 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/run_state.h"
-#include "client/logic/test_fixtures.h"
+#include "testsupport/tables.h"
 
 namespace client {
 namespace {
 
-namespace tables = store::tables;
-
 TEST(ClientParameters, readsTheSealedRecordTruncatingNumbers) {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     store::RecordStore store(dir.path());
     EXPECT_EQ(readParameters(store), std::nullopt);
 
-    ASSERT_TRUE(
-        store.createTable(tables::kSysPara, tables::sysParaLayout(), tables::kAccessPassword));
-    ASSERT_TRUE(store.openTable(tables::kSysPara, tables::kAccessPassword));
-    std::vector<store::Value> record = {"测试驾校", 90.9, -3.7, 45.0, "是", "否", "0"};
+    testsupport::SysPara record{.schoolName = "测试驾校",
+                                .passMark = 90.9,
+                                .familiarSeconds = -3.7,
+                                .examMinutes = 45.0,
+                                .autoNext = "是",
+                                .hint = "否",
+                                .keypad = "0",
+                                .hotkeyCodes = {}};
     for (int i = 0; i < 11; ++i)
-        record.push_back(97.0 + i);
-    record.back() = 100000.0;  // beyond 16 bits
-    ASSERT_TRUE(store.appendRecord(record));
-    store.closeAllTables();
+        record.hotkeyCodes.push_back(97 + i);
+    record.hotkeyCodes.back() = 100000;  // beyond 16 bits
+    ASSERT_TRUE(testsupport::makeSysPara(store, {record}));
 
     const auto parameters = readParameters(store);
     ASSERT_TRUE(parameters);

@@ -7,16 +7,16 @@
 #include "client/logic/modes.h"
 #include "client/logic/presentation.h"
 #include "client/logic/run_state.h"
-#include "client/logic/test_fixtures.h"
 #include "platform/fake_platform.h"
+#include "testsupport/tables.h"
 
 namespace client {
 namespace {
 
 namespace tables = store::tables;
 namespace field = store::tables::field;
-using testing::numberColumn;
-using testing::textColumn;
+using testsupport::numberColumn;
+using testsupport::textColumn;
 
 constexpr const char* kCars = "C1 C2 C3 C4";
 
@@ -25,21 +25,17 @@ protected:
     void SetUp() override {
         // Category 3 is excluded for cars; category 7 has no car row at all
         // (only another class excludes it), so it stays.
-        ASSERT_TRUE(m_store.createTable(tables::kExamScheme, tables::examSchemeLayout()));
-        ASSERT_TRUE(m_store.openTable(tables::kExamScheme));
-        for (const auto& row : std::vector<std::vector<store::Value>>{
-                 {1, kCars, 5}, {3, kCars, 0}, {7, "M", 0}, {3, kCars, 1e-8}})
-            ASSERT_TRUE(m_store.appendRecord(row));
-        m_store.closeAllTables();
+        ASSERT_TRUE(testsupport::makeScheme(
+            m_store, {{1, kCars, 5}, {3, kCars, 0}, {7, "M", 0}, {3, kCars, 1e-8}}));
     }
 
     void makeBank(int perCategory) {
-        std::vector<testing::Question> bank;
+        std::vector<testsupport::Question> bank;
         for (int i = 0; i < perCategory; ++i)
             for (int category : {1, 3, 7})
                 bank.push_back({tables::kChoice, std::to_string(category) + "-" + std::to_string(i),
                                 "", "A", category});
-        testing::makeQuestions(m_store, std::string(tables::kCarBank), bank);
+        ASSERT_TRUE(testsupport::makeBank(m_store, std::string(tables::kCarBank), bank));
     }
 
     std::vector<std::string> sorted(std::vector<std::string> texts) {
@@ -54,7 +50,7 @@ protected:
             {{std::string(field::kAnswer), letter}, {std::string(field::kKnown), known}}));
     }
 
-    testing::TempDir m_dir;
+    testsupport::TempDir m_dir;
     store::RecordStore m_store{m_dir.path()};
     RunState m_state{.candidateClass = kCars, .bankFile = std::string(tables::kCarBank)};
     platform::FakeRandom m_random;

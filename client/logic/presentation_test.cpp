@@ -4,7 +4,7 @@
 
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
-#include "client/logic/test_fixtures.h"
+#include "testsupport/tables.h"
 
 namespace client {
 namespace {
@@ -101,15 +101,15 @@ TEST(ClientPresentation, rateTextRoundsHalvesUp) {
 }
 
 TEST(ClientPresentation, rateCountsIgnoreUnanswered) {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     store::RecordStore store(dir.path());
-    testing::makeQuestions(store, "paper",
-                           {{kChoice, "q1", "A", "A"},
-                            {kChoice, "q2", "B", "B"},
-                            {kTrueFalse, "q3", "A", "A"},
-                            {kChoice, "q4", "C", "D"},
-                            {kChoice, "q5", "", "A"},
-                            {kTrueFalse, "q6", "", "B"}});
+    ASSERT_TRUE(testsupport::makeBank(store, "paper",
+                                      {{kChoice, "q1", "A", "A"},
+                                       {kChoice, "q2", "B", "B"},
+                                       {kTrueFalse, "q3", "A", "A"},
+                                       {kChoice, "q4", "C", "D"},
+                                       {kChoice, "q5", "", "A"},
+                                       {kTrueFalse, "q6", "", "B"}}));
     ASSERT_TRUE(store.openTable("paper"));
     const RateCounts counts = countRate(store);
     EXPECT_EQ(counts.right, 3);

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "client/logic/answers.h"
-#include "client/logic/texts.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
-#include "client/logic/test_fixtures.h"
+#include "client/logic/texts.h"
+#include "testsupport/tables.h"
 
 namespace client {
 namespace {
 
 namespace tables = store::tables;
-using testing::Question;
+using testsupport::Question;
 
 constexpr int kTf = tables::kTrueFalse;
 constexpr int kChoice = tables::kChoice;
@@ -20,11 +20,11 @@ constexpr int kChoice = tables::kChoice;
 class ClientScoring : public ::testing::Test {
 protected:
     void makePaper(const std::vector<Question>& questions) {
-        testing::makeQuestions(m_store, std::string(tables::kExamPaper), questions);
+        ASSERT_TRUE(testsupport::makeBank(m_store, std::string(tables::kExamPaper), questions));
         ASSERT_TRUE(m_store.openTable(tables::kExamPaper));
     }
 
-    testing::TempDir m_dir;
+    testsupport::TempDir m_dir;
     store::RecordStore m_store{m_dir.path()};
 };
 

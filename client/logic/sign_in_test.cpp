@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "client/logic/test_fixtures.h"
+#include "testsupport/tables.h"
 
 namespace client {
 namespace {
-
-namespace tables = store::tables;
 
 TEST(ClientSignIn, bankFollowsThePositionOnly) {
     struct Case {
@@ -27,17 +25,13 @@ TEST(ClientSignIn, classOfSpacesOnlyIsEmpty) {
 }
 
 TEST(ClientSignIn, listsClassesAndLooksUpTheFirstMatch) {
-    testing::TempDir dir;
+    testsupport::TempDir dir;
     store::RecordStore store(dir.path());
     EXPECT_EQ(readLicenceClasses(store), std::nullopt);
     EXPECT_EQ(qualificationOf(store, "M"), std::nullopt);
 
-    ASSERT_TRUE(store.createTable(tables::kLicenceClasses, tables::licenceClassLayout()));
-    ASSERT_TRUE(store.openTable(tables::kLicenceClasses));
-    ASSERT_TRUE(store.appendRecord({"C1 C2 C3 C4", "小型汽车"}));
-    ASSERT_TRUE(store.appendRecord({"M", "摩托车"}));
-    ASSERT_TRUE(store.appendRecord({"M", "第二个"}));
-    store.closeAllTables();
+    ASSERT_TRUE(testsupport::makeLicenceClasses(
+        store, {{"C1 C2 C3 C4", "小型汽车"}, {"M", "摩托车"}, {"M", "第二个"}}));
 
     EXPECT_EQ(readLicenceClasses(store), (std::vector<std::string>{"C1 C2 C3 C4", "M", "M"}));
     EXPECT_EQ(qualificationOf(store, "M"), "摩托车");

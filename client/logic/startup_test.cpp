@@ -5,15 +5,15 @@
 #include <filesystem>
 
 #include "client/logic/run_state.h"
-#include "client/logic/test_fixtures.h"
+#include "testsupport/tables.h"
 
 namespace client {
 namespace {
 
 namespace tables = store::tables;
 namespace field = store::tables::field;
-using testing::numberColumn;
-using testing::textColumn;
+using testsupport::numberColumn;
+using testsupport::textColumn;
 
 constexpr const char* kCars = "C1 C2 C3 C4";
 
@@ -22,17 +22,13 @@ protected:
     void SetUp() override {
         // Scheme rows for cars: category 1 twice, category 2, category 3 with
         // no questions to draw; a motorcycle row that must not leak in.
-        ASSERT_TRUE(m_store.createTable(tables::kExamScheme, tables::examSchemeLayout()));
-        ASSERT_TRUE(m_store.openTable(tables::kExamScheme));
-        for (const auto& row : std::vector<std::vector<store::Value>>{
-                 {2, kCars, 5}, {3, kCars, 0}, {1, kCars, 2}, {3, "M", 4}, {1, kCars, 1}})
-            ASSERT_TRUE(m_store.appendRecord(row));
-        m_store.closeAllTables();
+        ASSERT_TRUE(testsupport::makeScheme(
+            m_store, {{2, kCars, 5}, {3, kCars, 0}, {1, kCars, 2}, {3, "M", 4}, {1, kCars, 1}}));
 
-        std::vector<testing::Question> bank;
+        std::vector<testsupport::Question> bank;
         for (int i = 1; i <= 6; ++i)
             bank.push_back({tables::kChoice, "q" + std::to_string(i), "", "A", (i - 1) % 3 + 1});
-        testing::makeQuestions(m_store, std::string(tables::kCarBank), bank);
+        ASSERT_TRUE(testsupport::makeBank(m_store, std::string(tables::kCarBank), bank));
 
         m_state.candidateClass = kCars;
         m_state.bankFile = tables::kCarBank;
@@ -47,7 +43,7 @@ public:
     }
 
 protected:
-    testing::TempDir m_dir;
+    testsupport::TempDir m_dir;
     store::RecordStore m_store{m_dir.path()};
     RunState m_state;
 };

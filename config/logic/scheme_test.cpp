@@ -8,7 +8,7 @@
 
 #include "config/logic/texts.h"
 #include "store/tables.h"
-#include "store/test_support.h"
+#include "testsupport/tables.h"
 
 namespace config {
 namespace {
@@ -20,56 +20,23 @@ const std::string kCars(tables::licenceClassGroups()[0]);
 const std::string kMotorcycles(tables::licenceClassGroups()[3]);
 const std::string kRestoration(tables::licenceClassGroups()[5]);
 
-struct Category {
-    std::string name;
-    int number;
-};
-
-struct Scheme {
-    double category;
-    std::string group;
-    int count;
-};
-
-using Dump = std::vector<std::tuple<double, std::string, double>>;
+using Dump = testsupport::SchemeDump;
 
 class SchemeTest : public ::testing::Test {
 protected:
-    void makeCategories(const std::vector<Category>& categories) {
-        ASSERT_TRUE(m_store.createTable(tables::kCategories, tables::categoryLayout()));
-        ASSERT_TRUE(m_store.openTable(tables::kCategories));
-        for (const Category& c : categories)
-            ASSERT_TRUE(m_store.appendRecord({c.name, c.number}));
-        m_store.closeAllTables();
+    void makeCategories(const std::vector<testsupport::Category>& categories) {
+        ASSERT_TRUE(testsupport::makeCategories(m_store, categories));
     }
 
-    void makeScheme(const std::vector<Scheme>& records) {
-        ASSERT_TRUE(m_store.createTable(tables::kExamScheme, tables::examSchemeLayout()));
-        ASSERT_TRUE(m_store.openTable(tables::kExamScheme));
-        for (const Scheme& s : records)
-            ASSERT_TRUE(m_store.appendRecord({s.category, s.group, s.count}));
-        m_store.closeAllTables();
+    void makeScheme(const std::vector<testsupport::SchemeRow>& records) {
+        ASSERT_TRUE(testsupport::makeScheme(m_store, records));
     }
 
     // Every scheme record as a store opened afresh on the directory reads it,
     // as the next exam draw would.
-    Dump schemeOnDisk() const {
-        store::RecordStore fresh(m_dir.path());
-        Dump dump;
-        if (!fresh.openTable(tables::kExamScheme))
-            return dump;
-        for (fresh.goFirst(); !fresh.atEnd(); fresh.skip())
-            dump.emplace_back(fresh.readNumber(field::kSchemeCategory),
-                              fresh.readText(field::kSchemeClass),
-                              fresh.readNumber(field::kSchemeCount));
-        return dump;
-    }
+    Dump schemeOnDisk() const { return testsupport::schemeOnDisk(m_dir.path()); }
 
-    bool removeTable(std::string_view name) {
-        return std::filesystem::remove(m_store.tablePath(name));
-    }
-
-    store::testing::TempDir m_dir;
+    testsupport::TempDir m_dir;
     store::RecordStore m_store{m_dir.path()};
 };
 
@@ -109,12 +76,12 @@ TEST_F(SchemeTest, MissingTablesAreReportedWhenReadingAndWriting) {
     makeScheme({{1, kCars, 10}});
     const SchemeRow row{"法规", 1};
 
-    ASSERT_TRUE(removeTable(tables::kExamScheme));
+    ASSERT_TRUE(testsupport::removeTable(m_store, tables::kExamScheme));
     EXPECT_EQ(readScheme(m_store).status, SchemeStatus::SchemeUnavailable);
     EXPECT_TRUE(readScheme(m_store).rows.empty());
     EXPECT_EQ(writeCount(m_store, row, 0, 3), EditResult::SchemeUnavailable);
 
-    ASSERT_TRUE(removeTable(tables::kCategories));
+    ASSERT_TRUE(testsupport::removeTable(m_store, tables::kCategories));
     EXPECT_EQ(readScheme(m_store).status, SchemeStatus::CategoriesUnavailable);
     EXPECT_EQ(writeCount(m_store, row, 0, 3), EditResult::CategoriesUnavailable);
     EXPECT_EQ(m_store.currentTableName(), "");

@@ -7,7 +7,7 @@
 
 #include "config/logic/texts.h"
 #include "store/tables.h"
-#include "store/test_support.h"
+#include "testsupport/tables.h"
 
 namespace {
 
@@ -29,23 +29,25 @@ struct Record {
     std::vector<int> codes = kStoredCodes;
 };
 
-std::vector<store::Value> values(const Record& r) {
-    std::vector<store::Value> row = {"驾校",     r.passMark, r.familiarSeconds, r.examMinutes,
-                                     r.autoNext, r.hint,     r.keypad};
-    for (int code : r.codes)
-        row.emplace_back(code);
-    return row;
+testsupport::SysPara sysPara(const Record& r) {
+    return {.schoolName = "驾校",
+            .passMark = r.passMark,
+            .familiarSeconds = r.familiarSeconds,
+            .examMinutes = r.examMinutes,
+            .autoNext = r.autoNext,
+            .hint = r.hint,
+            .keypad = r.keypad,
+            .hotkeyCodes = r.codes};
 }
 
 class SettingsStore : public ::testing::Test {
 protected:
     void makeSysPara(const std::vector<Record>& records,
                      const std::vector<store::FieldDef>& layout = tables::sysParaLayout()) {
-        ASSERT_TRUE(m_store.createTable(tables::kSysPara, layout, tables::kAccessPassword));
-        ASSERT_TRUE(m_store.openTable(tables::kSysPara, tables::kAccessPassword));
+        std::vector<testsupport::SysPara> rows;
         for (const Record& record : records)
-            ASSERT_TRUE(m_store.appendRecord(values(record)));
-        m_store.closeAllTables();
+            rows.push_back(sysPara(record));
+        ASSERT_TRUE(testsupport::makeSysPara(m_store, rows, layout));
     }
 
     // Record `number` of sys_para as the store holds it now.
@@ -66,7 +68,7 @@ protected:
         return r;
     }
 
-    store::testing::TempDir m_dir;
+    testsupport::TempDir m_dir;
     store::RecordStore m_store{m_dir.path()};
 };
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "store/tables.h"
-#include "store/test_support.h"
+#include "testsupport/tables.h"
 
 namespace console {
 namespace {
@@ -15,38 +15,20 @@ namespace {
 namespace tables = store::tables;
 namespace field = store::tables::field;
 
-struct User {
-    std::string name;
-    std::string password;
-    std::string role = "2";
-    std::string status = "有效";
-};
+using testsupport::User;
 
 class AdminUsersTest : public ::testing::Test {
 protected:
     void makeUsers(const std::vector<User>& users) {
-        ASSERT_TRUE(
-            m_store.createTable(tables::kUsers, tables::userLayout(), tables::kAccessPassword));
-        ASSERT_TRUE(m_store.openTable(tables::kUsers, tables::kAccessPassword));
-        for (const User& user : users) {
-            // reg's stored order: 准考证, 密码, 身份, 标志.
-            ASSERT_TRUE(m_store.appendRecord({user.name, user.password, user.role, user.status}));
-        }
-        m_store.closeAllTables();
+        ASSERT_TRUE(testsupport::makeUsers(m_store, users));
     }
 
     // Passwords in table order, read by a fresh store as the next start would.
     std::vector<std::string> storedPasswords() {
-        store::RecordStore reader(m_dir.path());
-        std::vector<std::string> passwords;
-        if (!reader.openTable(tables::kUsers, tables::kAccessPassword))
-            return passwords;
-        for (reader.goFirst(); !reader.atEnd(); reader.skip())
-            passwords.push_back(reader.readText(field::kPassword));
-        return passwords;
+        return testsupport::storedPasswords(m_dir.path());
     }
 
-    store::testing::TempDir m_dir;
+    testsupport::TempDir m_dir;
     store::RecordStore m_store{m_dir.path()};
 };
 

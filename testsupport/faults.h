@@ -1,0 +1,51 @@
+// Breaking the store half-way through its work, and killing a process in
+// the middle of it: the named points of store/fault_hook.h seen from a test.
+//
+// The kill helpers run the work in a child process of the test, so that the
+// test itself lives on to look at what the dead writer left behind.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string_view>
+
+namespace testsupport {
+
+// Every write of the store fails at its commit, as on a full disk, for as
+// long as this lives.
+class FailingCommits {
+public:
+    FailingCommits();
+    ~FailingCommits();
+    FailingCommits(const FailingCommits&) = delete;
+    FailingCommits& operator=(const FailingCommits&) = delete;
+};
+
+// How many fault points `body` passes, run in this process.
+int pointsReached(const std::function<void()>& body);
+
+// ---- Child processes ----
+
+// Runs `body` in a child process whose exit code is what `body` returns;
+// returns the child's pid at once.
+pid_t spawn(const std::function<int()>& body);
+// Waits for `child`: its exit code, or -1 when a signal ended it.
+int exitCodeOf(pid_t child);
+// Kills `child` outright (SIGKILL) and waits for it.
+void killChild(pid_t child);
+
+// Runs `body` in a child that is killed the `n`-th time (counting from 1)
+// it passes a fault point, and waits for it. True when that kill ended it.
+bool killedAtPoint(int n, const std::function<void()>& body);
+
+// Runs `body` in a child until it calls stopHere(); returns the child's pid
+// once it has stopped there, waiting to be killed (killChild), or -1 when it
+// ended without stopping.
+pid_t runUntilStopped(const std::function<void()>& body);
+// In the child of runUntilStopped(): tells the test and waits to be killed.
+[[noreturn]] void stopHere();
+// runUntilStopped() with the stop at the first fault point named `point`.
+pid_t stopAtPoint(std::string_view point, const std::function<void()>& body);
+
+}  // namespace testsupport
