@@ -45,7 +45,7 @@ QString windowTitle(Display* display, ::Window window) {
 }  // namespace
 
 struct Desktop::Private {
-    platform::testing::Xvfb xvfb;
+    platform::test::Xvfb xvfb;
     std::string display;
     Display* connection = nullptr;
 };

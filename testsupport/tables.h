@@ -50,7 +50,7 @@ struct ByName {
 // One question of a bank.
 struct Question {
     int type = store::tables::kChoice;
-    std::string text;
+    std::string text = "question";
     std::string answer;
     std::string correct = "A";
     int category = 1;
@@ -87,13 +87,13 @@ std::vector<store::Value> admin();
 
 // The parameter record.
 struct SysPara {
-    std::string schoolName = "东门驾校";
-    double passMark = 90;
-    double familiarSeconds = 10;
-    double examMinutes = 45;
-    std::string autoNext = "否";
     std::string hint = "是";
     std::string keypad = "1";
+    std::string autoNext = "否";
+    double familiarSeconds = 10;
+    std::string schoolName = "东门驾校";
+    double passMark = 90;
+    double examMinutes = 45;
     std::vector<int> hotkeyCodes = store::tables::defaultHotkeyCodes();
 };
 

@@ -33,13 +33,16 @@ inline store::Bytes pictureOf(int question) {
 // 编号 1..count, 内容 "q<n>", 答案 "", 正确答案 cycling A..D, 题型 alternating,
 // 程度 0, 类号 cycling 1..3.
 inline std::vector<testsupport::Question> bankQuestions(int count = 10) {
-    std::vector<testsupport::Question> questions;
-    for (int i = 1; i <= count; ++i)
-        questions.push_back({.type = i % 2,
-                             .text = "q" + std::to_string(i),
-                             .correct = std::string(1, static_cast<char>('A' + (i - 1) % 4)),
-                             .category = (i - 1) % 3 + 1,
-                             .picture = pictureOf(i)});
+    std::vector<testsupport::Question> questions(static_cast<std::size_t>(count));
+    for (int i = 1; i <= count; ++i) {
+        testsupport::Question& q = questions[static_cast<std::size_t>(i - 1)];
+        q.type = i % 2;
+        q.text = "q" + std::to_string(i);
+        q.answer = "";
+        q.correct = std::string(1, static_cast<char>('A' + (i - 1) % 4));
+        q.category = (i - 1) % 3 + 1;
+        q.picture = pictureOf(i);
+    }
     return questions;
 }
 

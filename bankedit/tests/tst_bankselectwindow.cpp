@@ -13,15 +13,16 @@
 #include "platform/vendor.h"
 
 using namespace bankedit;
-using namespace bankedit::testing;
+using namespace bankedit::test;
 
 namespace {
 
 // fl and the three banks, told apart by the prefix of their questions.
 bool makeThreeBanks(BankFixture& fixture) {
-    return fixture.makeCategories() && fixture.makeBank(tables::kCarBank, tenQuestions("car")) &&
-           fixture.makeBank(tables::kMotorcycleBank, tenQuestions("moto")) &&
-           fixture.makeBank(tables::kRestorationBank, tenQuestions("back"));
+    return fixture.makeCategories() &&
+           testsupport::makeBank(fixture.store(), tables::kCarBank, tenQuestions("car")) &&
+           testsupport::makeBank(fixture.store(), tables::kMotorcycleBank, tenQuestions("moto")) &&
+           testsupport::makeBank(fixture.store(), tables::kRestorationBank, tenQuestions("back"));
 }
 
 struct CategoriesSeen {
@@ -31,8 +32,8 @@ struct CategoriesSeen {
 
 // Lists the whole bank in the category window that the next 登录 opens, notes
 // its first question and closes the window.
-void noteCategoriesAndClose(BankSelectWindow& banks, CategoriesSeen& seen) {
-    whenModalOpens<CategoryWindow>(&banks, [&seen](CategoryWindow& window) {
+void noteCategoriesAndClose(ModalWatcher& modals, CategoriesSeen& seen) {
+    modals.then<CategoryWindow>([&seen](CategoryWindow& window) {
         ++seen.opened;
         auto* tree = control<QTreeWidget>(window, "树型框1");
         tree->setCurrentItem(tree->topLevelItem(0));
@@ -100,7 +101,8 @@ private slots:
         }
 
         CategoriesSeen seen;
-        noteCategoriesAndClose(window, seen);
+        ModalWatcher modals;
+        noteCategoriesAndClose(modals, seen);
         QTest::mouseClick(control<QPushButton>(window, "按钮1"), Qt::LeftButton);
 
         QCOMPARE(seen.opened, 1);
@@ -117,13 +119,14 @@ private slots:
 
         QTest::mouseClick(control<QRadioButton>(window, "单选框2"), Qt::LeftButton);
         CategoriesSeen first;
-        noteCategoriesAndClose(window, first);
+        ModalWatcher modals;
+        noteCategoriesAndClose(modals, first);
         QTest::mouseClick(control<QPushButton>(window, "按钮1"), Qt::LeftButton);
         QVERIFY(control<QRadioButton>(window, "单选框2")->isChecked());
 
         QTest::mouseClick(control<QRadioButton>(window, "单选框3"), Qt::LeftButton);
         CategoriesSeen second;
-        noteCategoriesAndClose(window, second);
+        noteCategoriesAndClose(modals, second);
         QTest::mouseClick(control<QPushButton>(window, "按钮1"), Qt::LeftButton);
 
         QCOMPARE(first.firstQuestion, QStringLiteral("moto01"));

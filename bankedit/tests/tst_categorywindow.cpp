@@ -17,7 +17,7 @@
 #include "bankedit/windows/texts.h"
 
 using namespace bankedit;
-using namespace bankedit::testing;
+using namespace bankedit::test;
 
 namespace {
 
@@ -87,8 +87,8 @@ struct EditorSeen {
 
 // Notes what the record editor opened by the next double-click shows and
 // closes it with 退出系统.
-void noteEditorAndClose(CategoryWindow& window, EditorSeen& seen) {
-    whenModalOpens<RecordEditorWindow>(&window, [&seen](RecordEditorWindow& editor) {
+void noteEditorAndClose(ModalWatcher& modals, EditorSeen& seen) {
+    modals.then<RecordEditorWindow>([&seen](RecordEditorWindow& editor) {
         seen.serial = control<QLineEdit>(editor, "编辑框1")->text();
         seen.text = control<QPlainTextEdit>(editor, "编辑框2")->toPlainText();
         control<QPushButton>(editor, "按钮9")->click();
@@ -210,7 +210,7 @@ private slots:
     void aMissingBankLeavesTheHeadingsOnly() {
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
-        QVERIFY(fixture.removeTable(tables::kCarBank));
+        QVERIFY(testsupport::removeTable(fixture.store(), tables::kCarBank));
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
         window.show();
 
@@ -236,7 +236,7 @@ private slots:
         QFETCH(QString, shown);
         BankFixture fixture;
         QVERIFY(fixture.makeCategories());
-        QVERIFY(fixture.makeBank(tables::kCarBank, oddlyNumbered()));
+        QVERIFY(testsupport::makeBank(fixture.store(), tables::kCarBank, oddlyNumbered()));
         fixture.state.bankName = std::string(tables::kCarBank);
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
         window.show();
@@ -244,7 +244,8 @@ private slots:
             clickTreeItem(window, item);
 
         EditorSeen seen;
-        noteEditorAndClose(window, seen);
+        ModalWatcher modals;
+        noteEditorAndClose(modals, seen);
         doubleClickRow(window, row);
 
         QCOMPARE(seen.text, shown);
@@ -276,7 +277,8 @@ private slots:
         QVERIFY(!grid(window)->indexAt(empty).isValid());
 
         EditorSeen seen;
-        noteEditorAndClose(window, seen);
+        ModalWatcher modals;
+        noteEditorAndClose(modals, seen);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, empty);
 
         QCOMPARE(seen.serial, QStringLiteral("1"));
@@ -292,7 +294,8 @@ private slots:
         clickTreeItem(window, 2);
 
         // In the editor: change q02's text and save, then delete q05.
-        whenModalOpens<RecordEditorWindow>(&window, [](RecordEditorWindow& editor) {
+        ModalWatcher modals;
+        modals.then<RecordEditorWindow>([](RecordEditorWindow& editor) {
             control<QPlainTextEdit>(editor, "编辑框2")->setPlainText(QStringLiteral("q02 changed"));
             control<QPushButton>(editor, "按钮11")->click();
             control<QLineEdit>(editor, "编辑框8")->setText(QStringLiteral("5"));
@@ -323,7 +326,8 @@ private slots:
         QCOMPARE(QApplication::activePopupWidget(), window.editMenu());
         window.editMenu()->close();
         EditorSeen seen;
-        noteEditorAndClose(window, seen);
+        ModalWatcher modals;
+        noteEditorAndClose(modals, seen);
         window.editMenu()->actions().front()->trigger();
         QCOMPARE(seen.text, QStringLiteral("q06"));
     }

@@ -14,7 +14,7 @@
 #include "bankedit/windows/texts.h"
 
 using namespace bankedit;
-using namespace bankedit::testing;
+using namespace bankedit::test;
 
 namespace {
 
@@ -127,7 +127,7 @@ private slots:
     void missingBankIsReportedAndTheWindowStaysClosed() {
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
-        QVERIFY(fixture.removeTable(tables::kCarBank));
+        QVERIFY(testsupport::removeTable(fixture.store(), tables::kCarBank));
 
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
 
@@ -411,7 +411,8 @@ private slots:
         const store::Bytes blue = pngBytes(Qt::blue);
         std::vector<Question> questions = tenQuestions();
         questions[1].picture = blue;
-        QVERIFY(fixture.makeCategories() && fixture.makeBank(tables::kCarBank, questions));
+        QVERIFY(fixture.makeCategories() &&
+                testsupport::makeBank(fixture.store(), tables::kCarBank, questions));
         fixture.state.bankName = std::string(tables::kCarBank);
         fixture.state.startRecord = 2;
         const store::Bytes red = pngBytes(Qt::red);
@@ -434,7 +435,8 @@ private slots:
         const store::Bytes garbage = {0x00, 0x01, 0xfe, 0x42};
         std::vector<Question> questions = tenQuestions();
         questions[0].picture = garbage;
-        QVERIFY(fixture.makeCategories() && fixture.makeBank(tables::kCarBank, questions));
+        QVERIFY(fixture.makeCategories() &&
+                testsupport::makeBank(fixture.store(), tables::kCarBank, questions));
         fixture.state.bankName = std::string(tables::kCarBank);
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
         window.show();
@@ -525,7 +527,7 @@ private slots:
     void pasteBringsInWhatALaterRunCopiedFromAnotherBank() {
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
-        QVERIFY(fixture.makeBank(tables::kMotorcycleBank, tenQuestions("m")));
+        QVERIFY(testsupport::makeBank(fixture.store(), tables::kMotorcycleBank, tenQuestions("m")));
         {
             EditorState motorcycles{.bankName = std::string(tables::kMotorcycleBank),
                                     .startRecord = 2};

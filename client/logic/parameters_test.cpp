@@ -13,13 +13,13 @@ TEST(ClientParameters, readsTheSealedRecordTruncatingNumbers) {
     store::RecordStore store(dir.path());
     EXPECT_EQ(readParameters(store), std::nullopt);
 
-    testsupport::SysPara record{.schoolName = "测试驾校",
-                                .passMark = 90.9,
-                                .familiarSeconds = -3.7,
-                                .examMinutes = 45.0,
-                                .autoNext = "是",
-                                .hint = "否",
+    testsupport::SysPara record{.hint = "否",
                                 .keypad = "0",
+                                .autoNext = "是",
+                                .familiarSeconds = -3.7,
+                                .schoolName = "测试驾校",
+                                .passMark = 90.9,
+                                .examMinutes = 45.0,
                                 .hotkeyCodes = {}};
     for (int i = 0; i < 11; ++i)
         record.hotkeyCodes.push_back(97 + i);

@@ -29,6 +29,7 @@
 #include "platform/qt_dialogs.h"
 #include "store/record_store.h"
 #include "store/tables.h"
+#include "testsupport/windows.h"
 
 namespace {
 
@@ -68,48 +69,33 @@ QPixmap screen() {
     return QGuiApplication::primaryScreen()->grabWindow(0);
 }
 
-// Pictures every modal window as it comes up and answers it the way a
-// candidate going through to the review would: OK, Yes, 确认交卷.
-class ModalAnswerer : public QObject {
-public:
-    explicit ModalAnswerer(QString outDir) : m_outDir(std::move(outDir)) {
-        connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::check);
-        m_timer.start(200);
+// Pictures a modal window once it has been mapped and painted, and answers
+// it the way a candidate going through to the review would: OK, Yes, 确认交卷.
+void pictureAndAnswer(QWidget& modal, const QString& file) {
+    QEventLoop settle;
+    QTimer::singleShot(200, &settle, &QEventLoop::quit);
+    settle.exec();
+    screen().save(file);
+    if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        (yes ? yes : ok ? ok : box->buttons().front())->click();
+    } else if (auto* confirm = modal.findChild<QPushButton*>(QStringLiteral("按钮1"))) {
+        confirm->click();
     }
-
-private:
-    void check() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last)
-            return;
-        // A window is pictured one tick after it appears, once it has been
-        // mapped and painted.
-        if (modal != m_seen) {
-            m_seen = modal;
-            return;
-        }
-        m_last = modal;
-        screen().save(QDir(m_outDir).filePath(QStringLiteral("exam-%1.png").arg(++m_count)));
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            QAbstractButton* yes = box->button(QMessageBox::Yes);
-            QAbstractButton* ok = box->button(QMessageBox::Ok);
-            (yes ? yes : ok ? ok : box->buttons().front())->click();
-        } else if (auto* confirm = modal->findChild<QPushButton*>(QStringLiteral("按钮1"))) {
-            confirm->click();
-        }
-    }
-
-    QString m_outDir;
-    QTimer m_timer;
-    QWidget* m_seen = nullptr;
-    QWidget* m_last = nullptr;
-    int m_count = 0;
-};
+}
 
 void sitExam(client::MainWindow& window, store::RecordStore& store, const QString& outDir) {
     window.setGeometry(0, 0, 1280, 1024);
     window.resetToIdle();
-    ModalAnswerer answerer(outDir);
+    // Every window that asks something on the way: more than an exam asks.
+    testsupport::ModalWatcher answerer;
+    int pictured = 0;
+    for (int asked = 0; asked < 8; ++asked)
+        answerer.then([&](QWidget& modal) {
+            pictureAndAnswer(modal,
+                             QDir(outDir).filePath(QStringLiteral("exam-%1.png").arg(++pictured)));
+        });
     window.onToolbarClick(client::ToolbarAction::Exam);
     QApplication::processEvents();
     // Mostly right, some wrong, the last few left open.

@@ -10,7 +10,7 @@
 #include "client/windows/qt_text.h"
 
 using namespace client;
-using namespace client::testing;
+using namespace client::test;
 
 class TestCandidateSignInWindow : public QObject {
     Q_OBJECT
@@ -20,7 +20,8 @@ private slots:
 
     void createdShowsClassesAndQualificationByText() {
         ClientFixture fixture;
-        QVERIFY(fixture.makeClasses({{"C1", "first"}, {"B2", "second"}, {"C1", "later"}}));
+        QVERIFY(testsupport::makeLicenceClasses(
+            fixture.store(), {{"C1", "first"}, {"B2", "second"}, {"C1", "later"}}));
         CandidateSignInWindow window(fixture.state, fixture.store(), fixture.platform(),
                                      fixture.quit());
 
@@ -82,9 +83,9 @@ private slots:
         ClientFixture fixture;
         QVERIFY(fixture.makeProgramDir({"C1"}, {{.text = "q1"}}));
         if (withTable)
-            QVERIFY(fixture.makeClasses({{"   ", "none"}}));
+            QVERIFY(testsupport::makeLicenceClasses(fixture.store(), {{"   ", "none"}}));
         else
-            QVERIFY(fixture.removeTable(store::tables::kLicenceClasses));
+            QVERIFY(testsupport::removeTable(fixture.store(), store::tables::kLicenceClasses));
         CandidateSignInWindow window(fixture.state, fixture.store(), fixture.platform(),
                                      fixture.quit());
         window.show();
@@ -100,7 +101,7 @@ private slots:
     void failedStartupLeavesNoMainWindow() {
         ClientFixture fixture;
         QVERIFY(fixture.makeProgramDir({"C1"}, {{.text = "q1"}}));
-        QVERIFY(fixture.removeTable(store::tables::kCarBank));
+        QVERIFY(testsupport::removeTable(fixture.store(), store::tables::kCarBank));
         CandidateSignInWindow window(fixture.state, fixture.store(), fixture.platform(),
                                      fixture.quit());
         window.show();

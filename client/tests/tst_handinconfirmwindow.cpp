@@ -3,8 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 
 #include "client/logic/texts.h"
 #include "client/tests/window_fixture.h"
@@ -12,21 +10,9 @@
 #include "client/windows/qt_text.h"
 
 using namespace client;
-using namespace client::testing;
+using namespace client::test;
 
 Q_DECLARE_METATYPE(client::ConfirmChoice)
-
-namespace {
-
-// Runs `act` on the confirmation window once its exec() is up.
-void onceShown(const std::function<void(HandInConfirmWindow&)>& act) {
-    QTimer::singleShot(0, [act] {
-        if (auto* window = dynamic_cast<HandInConfirmWindow*>(QApplication::activeModalWidget()))
-            act(*window);
-    });
-}
-
-}  // namespace
 
 class TestHandInConfirmWindow : public QObject {
     Q_OBJECT
@@ -66,7 +52,8 @@ private slots:
         owner.show();
         HandInConfirmWindow window(&owner);
         bool acted = false;
-        onceShown([&](HandInConfirmWindow& shown) {
+        ModalWatcher modal;
+        modal.then<HandInConfirmWindow>([&](HandInConfirmWindow& shown) {
             acted = true;
             if (how == QStringLiteral("close")) {
                 shown.close();

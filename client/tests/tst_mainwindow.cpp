@@ -1,7 +1,5 @@
 #include <QApplication>
-#include <QBuffer>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,15 +11,15 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "client/logic/texts.h"
 #include "client/logic/modes.h"
+#include "client/logic/texts.h"
 #include "client/tests/window_fixture.h"
 #include "client/windows/main_window.h"
 #include "client/windows/qt_text.h"
 #include "config/logic/texts.h"
 
 using namespace client;
-using namespace client::testing;
+using namespace client::test;
 namespace field = store::tables::field;
 
 namespace {
@@ -43,7 +41,8 @@ struct SignedIn : ClientFixture {
 // Makes `questions` the current session table, as a session start would.
 bool startSession(SignedIn& fixture, MainWindow& window, const std::vector<Question>& questions,
                   std::int16_t sessionMode) {
-    if (!fixture.makeQuestions(kSession, questions) || !fixture.store().openTable(kSession))
+    if (!testsupport::makeBank(fixture.store(), kSession, questions) ||
+        !fixture.store().openTable(kSession))
         return false;
     fixture.state.sessionMode = sessionMode;
     window.resetAnswerControls();
@@ -123,7 +122,7 @@ private slots:
         QFETCH(bool, informationIcon);
         SignedIn fixture;
         QVERIFY(fixture.ready);
-        QVERIFY(fixture.removeTable(missingTable.toStdString()));
+        QVERIFY(testsupport::removeTable(fixture.store(), missingTable.toStdString()));
         QWidget signIn;
         signIn.show();
 
@@ -290,12 +289,8 @@ private slots:
     }
 
     void pictureShowsOnlyARealImage() {
-        QImage image(8, 6, QImage::Format_RGB32);
-        image.fill(Qt::green);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(image.save(&buffer, "PNG"));
+        const QByteArray png = testsupport::pngOf(QSize(8, 6), Qt::green);
+        QVERIFY(!png.isEmpty());
         const store::Bytes pngBytes(png.begin(), png.end());
         SignedIn fixture;
         QVERIFY(fixture.ready);
@@ -482,16 +477,12 @@ private slots:
         QVERIFY(fixture.store().appendRecord({"category one", 1}));
         fixture.store().closeAllTables();
         QStringList opened;
-        auto closeWhatOpened = [&opened] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened << modal->windowTitle();
-                modal->close();
-            }
-        };
-        QTimer::singleShot(0, &window, closeWhatOpened);
-        action(text::kSettingsCaption)->trigger();
-        QTimer::singleShot(0, &window, closeWhatOpened);
-        action(text::kSchemeCaption)->trigger();
+        {
+            ModalWatcher closeWhatOpened;
+            action(text::kSettingsCaption)->trigger();
+            action(text::kSchemeCaption)->trigger();
+            opened = closeWhatOpened.seen();
+        }
         const std::vector<platform::Message>& boxes = fixture.fake.messageBoxes.shown();
         QCOMPARE(boxes.size(), refused ? 2u : 0u);
         QCOMPARE(opened, refused ? QStringList()

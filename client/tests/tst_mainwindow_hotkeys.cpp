@@ -7,8 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-#include <deque>
 #include <memory>
 
 #include "client/logic/modes.h"
@@ -24,9 +22,9 @@
 #include "platform/tests/own_x_server.h"
 
 using namespace client;
-using namespace client::testing;
+using namespace client::test;
 namespace field = store::tables::field;
-namespace x = platform::testing;
+namespace x = platform::test;
 
 namespace {
 
@@ -69,42 +67,6 @@ struct OtherWindow {
         edit.setFocus();
     }
     QLineEdit edit;
-};
-
-// Answers the hand-in confirmations as they come up, in order: true hands
-// the paper in, false closes the window.
-class Confirmations {
-public:
-    explicit Confirmations(std::deque<bool> answers) : m_answers(std::move(answers)) {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
-        m_poll.start(5);
-    }
-
-    int seen() const { return m_seen; }
-
-private:
-    void poll() {
-        auto* window = dynamic_cast<HandInConfirmWindow*>(QApplication::activeModalWidget());
-        // The next confirmation may sit at the address of the last one and
-        // come up before a poll sees no window, so the window itself carries
-        // the mark that it was answered.
-        if (!window || window->property(kAnswered).toBool())
-            return;
-        window->setProperty(kAnswered, true);
-        ++m_seen;
-        const bool handIn = !m_answers.empty() && m_answers.front();
-        if (!m_answers.empty())
-            m_answers.pop_front();
-        if (handIn)
-            control<QPushButton>(*window, "按钮1")->click();
-        else
-            window->close();
-    }
-
-    static constexpr const char* kAnswered = "answeredByTest";
-    std::deque<bool> m_answers;
-    QTimer m_poll;
-    int m_seen = 0;
 };
 
 QString labelText(QWidget& window, const char* name) {
@@ -153,13 +115,16 @@ private slots:
             press(XK_KP_Add);  // 上一题
             QTRY_COMPARE(labelText(window, "标签3"), QStringLiteral("2"));
 
-            Confirmations confirmations({false, true});
+            ModalWatcher confirmations;
+            confirmations.then<HandInConfirmWindow>([](HandInConfirmWindow& w) { w.close(); });
+            confirmations.then<HandInConfirmWindow>(
+                [](HandInConfirmWindow& w) { control<QPushButton>(w, "按钮1")->click(); });
             press(XK_KP_6);  // 结束: asks, and the window is closed
-            QTRY_COMPARE(confirmations.seen(), 1);
+            QTRY_COMPARE(confirmations.count(), 1);
             QCOMPARE(client.state.sessionMode, mode::kExam);
             press(XK_KP_Divide);  // 交卷: asks, and the paper is handed in
             QTRY_COMPARE(client.state.sessionMode, mode::kReview);
-            QCOMPARE(confirmations.seen(), 2);
+            QCOMPARE(confirmations.count(), 2);
 
             QVERIFY(other.edit.text().isEmpty());
         }

@@ -16,8 +16,8 @@
 #include <memory>
 #include <utility>
 
-#include "client/logic/texts.h"
 #include "client/logic/modes.h"
+#include "client/logic/texts.h"
 #include "client/tests/window_fixture.h"
 #include "client/windows/candidate_sign_in_window.h"
 #include "client/windows/hand_in_confirm_window.h"
@@ -26,7 +26,7 @@
 #include "tools/programdata.h"
 
 using namespace client;
-using namespace client::testing;
+using namespace client::test;
 namespace field = store::tables::field;
 using platform::Answer;
 using platform::Buttons;
@@ -49,18 +49,6 @@ struct SignedIn : ClientFixture {
         ready = makeProgramDir({"C1"}, bank, values);
         state.candidateClass = "C1";
         state.bankFile = std::string(store::tables::kCarBank);
-    }
-
-    // Replaces the exam scheme: rows of (category, class, count).
-    bool makeScheme(const std::vector<std::tuple<int, std::string, double>>& rows) {
-        if (!store().createTable(store::tables::kExamScheme, store::tables::examSchemeLayout()) ||
-            !store().openTable(store::tables::kExamScheme))
-            return false;
-        bool appended = true;
-        for (const auto& [category, name, count] : rows)
-            appended = store().appendRecord({category, name, count}) && appended;
-        store().closeAllTables();
-        return appended;
     }
 
     bool press(std::string_view key) {
@@ -115,7 +103,7 @@ platform::Platform withBoxes(SignedIn& fixture, platform::MessageBoxes& boxes) {
 
 // Makes `questions` the running exam's paper in this order, as startExam would.
 bool startPaper(SignedIn& fixture, MainWindow& window, const std::vector<Question>& questions) {
-    if (!fixture.makeQuestions(store::tables::kExamPaper, questions) ||
+    if (!testsupport::makeBank(fixture.store(), store::tables::kExamPaper, questions) ||
         !fixture.store().openTable(store::tables::kExamPaper))
         return false;
     fixture.state.sessionMode = mode::kExam;
@@ -126,34 +114,6 @@ bool startPaper(SignedIn& fixture, MainWindow& window, const std::vector<Questio
     window.showQuestion();
     return true;
 }
-
-// Answers the hand-in confirmations as their exec() comes up: the first with
-// `act`, any further one by its close box, so that a second confirmation
-// shows as a count rather than as a test that hangs.
-class Confirmations {
-public:
-    explicit Confirmations(std::function<void(HandInConfirmWindow&)> act) : m_act(std::move(act)) {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
-        m_poll.start(5);
-    }
-
-    int seen() const { return m_seen; }
-
-private:
-    void poll() {
-        auto* window = dynamic_cast<HandInConfirmWindow*>(QApplication::activeModalWidget());
-        if (!window)
-            return;
-        if (++m_seen == 1)
-            m_act(*window);
-        else
-            window->close();
-    }
-
-    std::function<void(HandInConfirmWindow&)> m_act;
-    QTimer m_poll;
-    int m_seen = 0;
-};
 
 void pressHandIn(HandInConfirmWindow& window) {
     control<QPushButton>(window, "按钮1")->click();
@@ -323,7 +283,7 @@ private slots:
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
         QVERIFY(window.startedUp());
-        QVERIFY(fixture.removeTable(missingTable.toStdString()));
+        QVERIFY(testsupport::removeTable(fixture.store(), missingTable.toStdString()));
 
         window.onToolbarClick(static_cast<ToolbarAction>(action));
 
@@ -355,11 +315,12 @@ private slots:
         fixture.fake.messageBoxes.clearShown();
         fixture.fake.messageBoxes.answerNext(Answer::Ok);
         fixture.fake.messageBoxes.answerNext(Answer::No);
-        Confirmations confirmations(pressHandIn);
+        ModalWatcher confirmations;
+        confirmations.then<HandInConfirmWindow>(pressHandIn);
 
         control<QPushButton>(window, "按钮8")->click();
 
-        QCOMPARE(confirmations.seen(), 1);
+        QCOMPARE(confirmations.count(), 1);
         QCOMPARE(fixture.fake.messageBoxes.shown(),
                  (std::vector<Message>{{.text = result},
                                        {.text = reportText(10, 7, 3, 1),
@@ -388,7 +349,8 @@ private slots:
                             {.answer = "C", .correct = "C"},
                             {.type = tf, .answer = "B", .correct = "A"}}));
         window.onGridCellClicked(0, 3);
-        Confirmations confirmations(pressHandIn);
+        ModalWatcher confirmations;
+        confirmations.then<HandInConfirmWindow>(pressHandIn);
         // Another program rewrites the paper file during the exam; the client
         // scores and reviews what it recorded itself.
         {
@@ -448,17 +410,17 @@ private slots:
         window.answer(AnswerButton::C);
         window.nextQuestion();
         fixture.fake.messageBoxes.clearShown();
-        auto confirmations =
-            std::make_unique<Confirmations>([closeBox](HandInConfirmWindow& confirmation) {
-                if (closeBox)
-                    confirmation.close();
-                else
-                    control<QPushButton>(confirmation, "按钮2")->click();
-            });
+        ModalWatcher confirmations;
+        confirmations.then<HandInConfirmWindow>([closeBox](HandInConfirmWindow& confirmation) {
+            if (closeBox)
+                confirmation.close();
+            else
+                control<QPushButton>(confirmation, "按钮2")->click();
+        });
 
         control<QPushButton>(window, "按钮8")->click();
 
-        QCOMPARE(confirmations->seen(), 1);
+        QCOMPARE(confirmations.count(), 1);
         QVERIFY(fixture.fake.messageBoxes.shown().empty());
         QCOMPARE(fixture.state.sessionMode, mode::kExam);
         QVERIFY(clockRunning(window));
@@ -468,7 +430,7 @@ private slots:
         QCOMPARE(fixture.store().readText(field::kAnswer), std::string("C"));
 
         // A later confirmation still hands in.
-        confirmations = std::make_unique<Confirmations>(pressHandIn);
+        confirmations.then<HandInConfirmWindow>(pressHandIn);
         control<QPushButton>(window, "按钮8")->click();
         QCOMPARE(reports(fixture), 1);
     }
@@ -484,12 +446,13 @@ private slots:
         for (Answer answer : {Answer::Ok, Answer::Ok, Answer::No})
             fixture.fake.messageBoxes.answerNext(answer);
         fixture.state.clockSeconds = 1;
-        Confirmations confirmations(
+        ModalWatcher confirmations;
+        confirmations.then<HandInConfirmWindow>(
             [&window](HandInConfirmWindow&) { window.onSessionClockTick(); });
 
         window.handIn();
 
-        QCOMPARE(confirmations.seen(), 1);
+        QCOMPARE(confirmations.count(), 1);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(
             fixture.shownTexts(),
@@ -528,13 +491,14 @@ private slots:
                          });
         fixture.fake.messageBoxes.answerNext(Answer::Ok);
         fixture.fake.messageBoxes.answerNext(Answer::No);
-        Confirmations confirmations(pressHandIn);
+        ModalWatcher confirmations;
+        confirmations.then<HandInConfirmWindow>(pressHandIn);
 
         window.handIn();
 
         // Only the result and the report: no time-up, no second confirmation,
         // no start question.
-        QCOMPARE(confirmations.seen(), 1);
+        QCOMPARE(confirmations.count(), 1);
         QCOMPARE(fixture.fake.messageBoxes.shown().size(), std::size_t{2});
         QCOMPARE(reports(fixture), 1);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
@@ -568,7 +532,8 @@ private slots:
                     enabledAtTimeUp.push_back(control<QPushButton>(window, name)->isEnabled());
                 enabledAtTimeUp.push_back(control<QSlider>(window, "滑块条1")->isEnabled());
             });
-        Confirmations confirmations(pressHandIn);
+        ModalWatcher confirmations;
+        confirmations.then<HandInConfirmWindow>(pressHandIn);
         window.onSessionClockTick();
 
         QCOMPARE(shown(window, "标签8"), QStringLiteral("0：00"));
@@ -580,7 +545,7 @@ private slots:
         QVERIFY(!clockRunning(window));
         // The forced hand-in asks nothing.
         QTest::qWait(20);
-        QCOMPARE(confirmations.seen(), 0);
+        QCOMPARE(confirmations.count(), 0);
     }
 
     void practiceClockCountsUp() {
@@ -659,7 +624,8 @@ private slots:
                           {.text = "c1 second", .category = 1}});
         QVERIFY(fixture.ready);
         // Category 3 is excluded for C1; category 7 has no row at all and stays.
-        QVERIFY(fixture.makeScheme({{1, "C1", 10}, {3, "C1", 0}, {7, "C2", 0}}));
+        QVERIFY(
+            testsupport::makeScheme(fixture.store(), {{1, "C1", 10}, {3, "C1", 0}, {7, "C2", 0}}));
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
         window.show();
         control<QLabel>(window, "标签10")->hide();
@@ -768,12 +734,8 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         constexpr int kQuestions = 40000;
-        {
-            store::Transaction transaction(fixture.store());
-            QVERIFY(fixture.makeQuestions(store::tables::kCarBank,
-                                          std::vector<Question>(kQuestions, Question{})));
-            QVERIFY(transaction.commit());
-        }
+        QVERIFY(testsupport::makeBank(fixture.store(), store::tables::kCarBank,
+                                      std::vector<Question>(kQuestions, Question{})));
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
         window.show();
         window.onToolbarClick(ToolbarAction::SequentialPractice);
@@ -828,7 +790,8 @@ private slots:
             control<QPushButton>(*window, "超级按钮2")->click();
         }
         fake.messageBoxes.clearShown();
-        Confirmations confirmations(pressHandIn);
+        ModalWatcher confirmations;
+        confirmations.then<HandInConfirmWindow>(pressHandIn);
         control<QPushButton>(*window, "按钮8")->click();
 
         const std::vector<Message>& boxes = fake.messageBoxes.shown();

@@ -30,13 +30,13 @@ struct Record {
 };
 
 testsupport::SysPara sysPara(const Record& r) {
-    return {.schoolName = "驾校",
-            .passMark = r.passMark,
-            .familiarSeconds = r.familiarSeconds,
-            .examMinutes = r.examMinutes,
-            .autoNext = r.autoNext,
-            .hint = r.hint,
+    return {.hint = r.hint,
             .keypad = r.keypad,
+            .autoNext = r.autoNext,
+            .familiarSeconds = r.familiarSeconds,
+            .schoolName = "驾校",
+            .passMark = r.passMark,
+            .examMinutes = r.examMinutes,
             .hotkeyCodes = r.codes};
 }
 

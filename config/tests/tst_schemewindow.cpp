@@ -19,9 +19,11 @@
 #include "config/windows/scheme_window.h"
 #include "platform/fake_platform.h"
 #include "platform/qt_text.h"
-#include "store/fault_hook.h"
 #include "store/record_store.h"
 #include "store/tables.h"
+#include "testsupport/faults.h"
+#include "testsupport/tables.h"
+#include "testsupport/windows.h"
 #include "tools/programdata.h"
 
 using namespace config;
@@ -40,35 +42,16 @@ QString qt(std::string_view text) {
 const std::string kCars(tables::licenceClassGroups()[0]);
 const std::string kMotorcycles(tables::licenceClassGroups()[3]);
 
-struct Category {
-    std::string name;
-    int number;
-};
+using Dump = testsupport::SchemeDump;
+using testsupport::FailingCommits;
 
-struct Scheme {
-    int category;
-    std::string group;
-    int count;
-};
-
-using Dump = std::vector<std::tuple<double, std::string, double>>;
-
-// fl and 出题方案 in a temporary directory, built by the test itself.
-class SchemeFixture {
+// fl and 出题方案 in a program directory of the test's own.
+class SchemeFixture : public testsupport::ProgramDir {
 public:
-    SchemeFixture() : m_store(m_dir.path().toStdString()) {}
-
-    bool make(const std::vector<Category>& categories, const std::vector<Scheme>& scheme) {
-        bool ok = m_store.createTable(tables::kCategories, tables::categoryLayout()) &&
-                  m_store.openTable(tables::kCategories);
-        for (const Category& c : categories)
-            ok = ok && m_store.appendRecord({c.name, c.number});
-        ok = ok && m_store.createTable(tables::kExamScheme, tables::examSchemeLayout()) &&
-             m_store.openTable(tables::kExamScheme);
-        for (const Scheme& s : scheme)
-            ok = ok && m_store.appendRecord({s.category, s.group, s.count});
-        m_store.closeAllTables();
-        return ok;
+    bool make(const std::vector<testsupport::Category>& categories,
+              const std::vector<testsupport::SchemeRow>& scheme) {
+        return testsupport::makeCategories(store(), categories) &&
+               testsupport::makeScheme(store(), scheme);
     }
 
     // The standard small scheme: two categories, (2, M) has no record.
@@ -77,49 +60,13 @@ public:
                     {{1, kCars, 10}, {1, kMotorcycles, 11}, {2, kCars, 20}});
     }
 
-    bool removeTable(std::string_view name) {
-        return QFile::remove(QString::fromStdString(m_store.tablePath(name).string()));
-    }
-
     // 出题方案 as a store opened afresh reads it, as the next exam draw would.
-    Dump schemeOnDisk() const {
-        store::RecordStore fresh(m_dir.path().toStdString());
-        Dump dump;
-        if (!fresh.openTable(tables::kExamScheme))
-            return dump;
-        for (fresh.goFirst(); !fresh.atEnd(); fresh.skip())
-            dump.emplace_back(fresh.readNumber(field::kSchemeCategory),
-                              fresh.readText(field::kSchemeClass),
-                              fresh.readNumber(field::kSchemeCount));
-        return dump;
-    }
+    Dump schemeOnDisk() const { return testsupport::schemeOnDisk(dir().toStdString()); }
 
-    store::RecordStore& store() { return m_store; }
-    QString dir() const { return m_dir.path(); }
     std::vector<QString> shownMessages() const {
-        std::vector<QString> texts;
-        for (const platform::Message& m : fake.messageBoxes.shown())
-            texts.push_back(m.text);
-        return texts;
+        const QStringList texts = messages();
+        return {texts.begin(), texts.end()};
     }
-
-    platform::FakePlatform fake;
-
-private:
-    QTemporaryDir m_dir;
-    store::RecordStore m_store;
-};
-
-// Every write of the store fails at its commit, as on a full disk, for as
-// long as this lives.
-class FailingCommits {
-public:
-    FailingCommits() {
-        store::fault::setHook([](std::string_view point) { return point != "commit"; });
-    }
-    ~FailingCommits() { store::fault::setHook(nullptr); }
-    FailingCommits(const FailingCommits&) = delete;
-    FailingCommits& operator=(const FailingCommits&) = delete;
 };
 
 QTableWidget* grid(SchemeWindow& window) {
@@ -167,10 +114,7 @@ class TestSchemeWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            window->close();
-    }
+    void cleanup() { testsupport::closeTopLevelWindows(); }
 
     void showsTheSchemeOverTheWholeScreen_data() {
         QTest::addColumn<SchemeHost>("host");
@@ -332,7 +276,7 @@ private slots:
         window.show();
         const Dump before = fixture.schemeOnDisk();
         if (!removeBeforeEdit.isEmpty())
-            QVERIFY(fixture.removeTable(removeBeforeEdit.toStdString()));
+            QVERIFY(testsupport::removeTable(fixture.store(), removeBeforeEdit.toStdString()));
         fixture.fake.inputBox.answerNext(typed);
 
         {
@@ -392,7 +336,7 @@ private slots:
         QFETCH(QString, message);
         SchemeFixture fixture;
         QVERIFY(fixture.makeSmall());
-        QVERIFY(fixture.removeTable(missing.toStdString()));
+        QVERIFY(testsupport::removeTable(fixture.store(), missing.toStdString()));
 
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::ExamClient);
 

@@ -7,9 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <string>
 #include <vector>
@@ -19,6 +17,8 @@
 #include "platform/fake_platform.h"
 #include "store/record_store.h"
 #include "store/tables.h"
+#include "testsupport/tables.h"
+#include "testsupport/windows.h"
 
 using config::SettingsWindow;
 namespace tables = store::tables;
@@ -50,71 +50,47 @@ QString qt(std::string_view s) {
 }
 
 // A program directory holding nothing but sys_para.
-class Fixture {
+class Fixture : public testsupport::ProgramDir {
 public:
-    Fixture() : m_store(m_dir.path().toStdString()) {}
-
     bool makeSysPara(const std::vector<Record>& records = {Record{}}) {
-        if (!m_store.createTable(tables::kSysPara, tables::sysParaLayout(),
-                                 tables::kAccessPassword) ||
-            !m_store.openTable(tables::kSysPara, tables::kAccessPassword))
-            return false;
-        bool appended = true;
+        std::vector<testsupport::SysPara> rows;
         for (const Record& r : records) {
-            std::vector<store::Value> row = {
-                "驾校", r.passMark, r.familiarSeconds, r.examMinutes, r.autoNext, r.hint, r.keypad};
-            for (int code : r.codes)
-                row.emplace_back(code);
-            appended = m_store.appendRecord(row) && appended;
+            testsupport::SysPara row;
+            row.hint = r.hint;
+            row.keypad = r.keypad;
+            row.autoNext = r.autoNext;
+            row.familiarSeconds = r.familiarSeconds;
+            row.schoolName = "驾校";
+            row.passMark = r.passMark;
+            row.examMinutes = r.examMinutes;
+            row.hotkeyCodes = r.codes;
+            rows.push_back(row);
         }
-        m_store.closeAllTables();
-        return appended;
+        return testsupport::makeSysPara(store(), rows);
     }
 
     Record stored() {
         Record r;
-        if (!m_store.openTable(tables::kSysPara, tables::kAccessPassword))
+        if (!store().openTable(tables::kSysPara, tables::kAccessPassword))
             return {};
-        r.passMark = m_store.readInt16(field::kPassMark);
-        r.familiarSeconds = m_store.readInt16(field::kFamiliarTime);
-        r.examMinutes = m_store.readInt16(field::kExamTime);
-        r.autoNext = m_store.readText(field::kAutoNext);
-        r.hint = m_store.readText(field::kAnswerHint);
-        r.keypad = m_store.readText(field::kKeypadSwitch);
+        r.passMark = store().readInt16(field::kPassMark);
+        r.familiarSeconds = store().readInt16(field::kFamiliarTime);
+        r.examMinutes = store().readInt16(field::kExamTime);
+        r.autoNext = store().readText(field::kAutoNext);
+        r.hint = store().readText(field::kAnswerHint);
+        r.keypad = store().readText(field::kKeypadSwitch);
         r.codes.clear();
         for (std::string_view key : tables::hotkeyFields())
-            r.codes.push_back(m_store.readInt16(key));
-        m_store.closeAllTables();
+            r.codes.push_back(store().readInt16(key));
+        store().closeAllTables();
         return r;
     }
 
-    bool sysParaExists() const {
-        return QFile::exists(QString::fromStdString(m_store.tablePath(tables::kSysPara).string()));
-    }
-    bool removeSysPara() {
-        return QFile::remove(QString::fromStdString(m_store.tablePath(tables::kSysPara).string()));
-    }
-
-    store::RecordStore& store() { return m_store; }
-    platform::Platform platform() { return fake.platform(); }
-    QStringList messages() const {
-        QStringList texts;
-        for (const platform::Message& message : fake.messageBoxes.shown())
-            texts << message.text;
-        return texts;
-    }
-
-    platform::FakePlatform fake;
-
-private:
-    QTemporaryDir m_dir;
-    store::RecordStore m_store;
+    bool sysParaExists() const { return testsupport::tableExists(store(), tables::kSysPara); }
+    bool removeSysPara() { return testsupport::removeTable(store(), tables::kSysPara); }
 };
 
-template <typename T>
-T* control(QWidget& window, const char* name) {
-    return window.findChild<T*>(QString::fromUtf8(name));
-}
+using testsupport::control;
 
 QString boxText(QWidget& window, const char* name) {
     return control<QLineEdit>(window, name)->text();
@@ -130,10 +106,7 @@ class TestSettingsWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            window->close();
-    }
+    void cleanup() { testsupport::closeTopLevelWindows(); }
 
     void showsTheStoredRecordInTheFormControls() {
         Fixture fixture;
@@ -324,18 +297,12 @@ private slots:
         Fixture fixture;
         if (tableExists)
             QVERIFY(fixture.makeSysPara({}));
-        bool leftUp = false;
         SettingsWindow window(fixture.store(), fixture.platform());
-        // Should exec() show the window after all, end it and say so.
-        QTimer::singleShot(0, &window, [&leftUp] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                leftUp = true;
-                modal->close();
-            }
-        });
+        // Should exec() show the window after all, it is closed and seen.
+        testsupport::ModalWatcher leftUp;
 
         QCOMPARE(window.exec(), int(QDialog::Rejected));
-        QVERIFY(!leftUp);
+        QVERIFY(leftUp.seen().isEmpty());
         QVERIFY(!window.loaded());
         QCOMPARE(fixture.messages(), QStringList{message});
         QCOMPARE(fixture.sysParaExists(), tableExists);

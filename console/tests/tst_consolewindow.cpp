@@ -19,7 +19,7 @@
 #include "tools/programdata.h"
 
 using namespace console;
-using namespace console::testing;
+using namespace console::test;
 
 namespace {
 
@@ -45,6 +45,7 @@ class TestConsoleWindow : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanup() { closeTopLevelWindows(); }
     void start_data();
     void start();
     void missingParameterTableEndsBeforeTheSignIn();
@@ -81,7 +82,7 @@ void TestConsoleWindow::start_data() {
         << QStringList{qtText(text::kAdminRecordBroken)};
 }
 
-Q_DECLARE_METATYPE(std::vector<console::testing::User>)
+Q_DECLARE_METATYPE(std::vector<testsupport::User>)
 
 void TestConsoleWindow::start() {
     QFETCH(std::vector<User>, users);

@@ -10,15 +10,16 @@
 #include "console/windows/password_window.h"
 
 using namespace console;
-using namespace console::testing;
+using namespace console::test;
 
-Q_DECLARE_METATYPE(std::vector<console::testing::User>)
+Q_DECLARE_METATYPE(std::vector<testsupport::User>)
 Q_DECLARE_METATYPE(std::vector<std::string>)
 
 class TestPasswordWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { closeTopLevelWindows(); }
     void opening();
     void pressOk_data();
     void pressOk();

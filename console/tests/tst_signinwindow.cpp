@@ -10,14 +10,15 @@
 #include "console/windows/sign_in_window.h"
 
 using namespace console;
-using namespace console::testing;
+using namespace console::test;
 
-Q_DECLARE_METATYPE(std::vector<console::testing::User>)
+Q_DECLARE_METATYPE(std::vector<testsupport::User>)
 
 class TestSignInWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { closeTopLevelWindows(); }
     void opening_resetsTheMarkAndRetitlesTheConsole();
     void oneAttempt_data();
     void oneAttempt();

@@ -18,7 +18,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-namespace platform::testing {
+namespace platform::test {
 
 // Exit code that CTest counts as skipped.
 constexpr int kSkipped = 77;
@@ -149,4 +149,4 @@ private:
     unsigned m_numLockMask = 0;
 };
 
-}  // namespace platform::testing
+}  // namespace platform::test

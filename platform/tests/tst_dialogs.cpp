@@ -1,5 +1,5 @@
-// The real message boxes and input box, answered from a timer while their
-// exec() runs, as a user would.
+// The real message boxes and input box, answered while their exec() runs,
+// as a user would.
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -7,10 +7,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 
 #include "platform/qt_dialogs.h"
+#include "testsupport/windows.h"
 
 Q_DECLARE_METATYPE(platform::Buttons)
 Q_DECLARE_METATYPE(platform::Answer)
@@ -18,24 +17,8 @@ Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
 
-// Runs `act` on the modal window as soon as one is up. Polls because the
-// window appears only once exec() has started. A window that `act` left open
-// (a failed check returns early) is closed, so that exec() cannot hang.
-void whenModal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-            if (modal->isVisible()) {
-                modal->close();
-            }
-        }
-    });
-    timer->start();
-}
+using testsupport::closeTopLevelWindows;
+using testsupport::ModalWatcher;
 
 // Stands for "no button: the user pressed Escape".
 constexpr auto kEscape = QMessageBox::NoButton;
@@ -48,11 +31,7 @@ class DialogsTest : public QObject {
 private slots:
     void initTestCase() { QApplication::setApplicationDisplayName(QStringLiteral("考试系统")); }
 
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            w->close();
-        }
-    }
+    void cleanup() { closeTopLevelWindows(); }
 
     void messageBoxAnswersThePressedButton_data() {
         using platform::Answer;
@@ -83,8 +62,9 @@ private slots:
         QFETCH(platform::Answer, expected);
 
         bool acted = false;
-        whenModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
+        ModalWatcher modals;
+        modals.then([&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
             QVERIFY(box != nullptr);
             acted = true;
             if (press == kEscape) {
@@ -105,8 +85,9 @@ private slots:
         QString title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QStringList labels;
-        whenModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
+        ModalWatcher modals;
+        modals.then([&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
             QVERIFY(box != nullptr);
             text = box->text();
             title = box->windowTitle();
@@ -133,8 +114,9 @@ private slots:
     void plainMessageBoxWithoutTitleShowsTheProgramName() {
         QString title;
         QMessageBox::Icon icon = QMessageBox::Information;
-        whenModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
+        ModalWatcher modals;
+        modals.then([&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
             QVERIFY(box != nullptr);
             title = box->windowTitle();
             icon = box->icon();
@@ -166,11 +148,12 @@ private slots:
 
         int shown = -1;
         QString prompt;
-        whenModal([&](QWidget* modal) {
-            auto* spin = modal->findChild<QSpinBox*>();
+        ModalWatcher modals;
+        modals.then([&](QWidget& modal) {
+            auto* spin = modal.findChild<QSpinBox*>();
             QVERIFY(spin != nullptr);
             shown = spin->value();
-            prompt = modal->findChild<QLabel*>()->text();
+            prompt = modal.findChild<QLabel*>()->text();
             if (!typed.isEmpty()) {
                 spin->selectAll();
                 QTest::keyClicks(spin, typed);
@@ -188,8 +171,9 @@ private slots:
     }
 
     void cancelledInputBoxGivesNothing() {
-        whenModal([](QWidget* modal) {
-            auto* buttons = modal->findChild<QDialogButtonBox*>();
+        ModalWatcher modals;
+        modals.then([](QWidget& modal) {
+            auto* buttons = modal.findChild<QDialogButtonBox*>();
             QVERIFY(buttons != nullptr);
             QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
             QCOMPARE(cancel->text(), platform::kCancelLabel);

@@ -8,7 +8,7 @@
 #include "platform/tests/own_x_server.h"
 #include "platform/x11_keyboard.h"
 
-using platform::testing::XKeyboard;
+using platform::test::XKeyboard;
 
 class X11KeyboardTest : public QObject {
     Q_OBJECT
@@ -130,9 +130,9 @@ private:
 };
 
 int main(int argc, char** argv) {
-    platform::testing::Xvfb xvfb;
-    if (!platform::testing::useOwnXServer(xvfb)) {
-        return platform::testing::kSkipped;
+    platform::test::Xvfb xvfb;
+    if (!platform::test::useOwnXServer(xvfb)) {
+        return platform::test::kSkipped;
     }
     QGuiApplication app(argc, argv);
     X11KeyboardTest test;
