@@ -184,7 +184,7 @@ TEST_P(CommandLine, ReadsGoodLinesAndRefusesBadOnes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, CommandLine, ::testing::ValuesIn(kLines),
-                         bench::testing::sentenceName<Line>);
+                         bench::test::sentenceName<Line>);
 
 }  // namespace
 }  // namespace bench

@@ -194,6 +194,6 @@ TEST_P(BenchProgram, DoesWhatItsCommandLineSaysAndKeepsTheUsersFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, BenchProgram, ::testing::ValuesIn(kRuns),
-                         bench::testing::sentenceName<ProgramRun>);
+                         bench::test::sentenceName<ProgramRun>);
 
 }  // namespace

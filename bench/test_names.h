@@ -7,7 +7,7 @@
 #include <cctype>
 #include <string>
 
-namespace bench::testing {
+namespace bench::test {
 
 // Any row type with a `sentence`.
 template <typename Row>
@@ -18,4 +18,4 @@ std::string sentenceName(const ::testing::TestParamInfo<Row>& info) {
     return name;
 }
 
-}  // namespace bench::testing
+}  // namespace bench::test

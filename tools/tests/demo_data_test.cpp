@@ -18,7 +18,7 @@ namespace {
 
 namespace t = store::tables;
 namespace f = store::tables::field;
-using testing::dataDir;
+using test::dataDir;
 
 class DemoData : public ::testing::Test {
 protected:

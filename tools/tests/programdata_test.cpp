@@ -12,8 +12,8 @@ namespace tools {
 namespace {
 
 namespace t = store::tables;
-using testing::readFile;
-using testing::writeFile;
+using test::readFile;
+using test::writeFile;
 
 // A complete, tiny data directory: every table, two questions per bank.
 const std::map<QString, QByteArray>& fixtureSources() {
@@ -187,17 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProgramData, CommandLineReportsFailureAndKeptTables) {
     const QString tool = QStringLiteral(MAKETABLES_PATH);
-    const testing::ToolRun first =
-        testing::runTool(tool, {"--data", m_data.path(), "--out", out()});
+    const test::ToolRun first = test::runTool(tool, {"--data", m_data.path(), "--out", out()});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
-    const testing::ToolRun second =
-        testing::runTool(tool, {"--data", m_data.path(), "--out", out()});
+    const test::ToolRun second = test::runTool(tool, {"--data", m_data.path(), "--out", out()});
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(second.out.contains(QStringLiteral("kept fl.db"))) << second.out.toStdString();
 
     ASSERT_TRUE(writeFile(data("tables/fl.json"), "[{"));
-    const testing::ToolRun broken =
-        testing::runTool(tool, {"--data", m_data.path(), "--out", out()});
+    const test::ToolRun broken = test::runTool(tool, {"--data", m_data.path(), "--out", out()});
     EXPECT_NE(broken.exitCode, 0);
     EXPECT_TRUE(broken.err.contains(QStringLiteral("fl.json"))) << broken.err.toStdString();
 }

@@ -90,14 +90,14 @@ QString makePictureFolder(const QTemporaryDir& dir) {
     EXPECT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/shot-a.png")));
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/sub/shot-b.png")));
-    EXPECT_TRUE(testing::writeFile(folder + QStringLiteral("/fake.png"), "not a picture"));
+    EXPECT_TRUE(test::writeFile(folder + QStringLiteral("/fake.png"), "not a picture"));
     return folder;
 }
 
 TEST_P(HelpPages, PackOrExplain) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QLatin1String(kHelpSourceName));
-    ASSERT_TRUE(testing::writeFile(path, GetParam().html));
+    ASSERT_TRUE(test::writeFile(path, GetParam().html));
     QString error;
     const std::optional<QByteArray> packed = packHelpPage(path, makePictureFolder(dir), error);
     const QString expectedError = QString::fromUtf8(GetParam().error);
@@ -142,9 +142,9 @@ TEST(HelpPage, MissingSourceIsNamedAndNothingIsWritten) {
     EXPECT_FALSE(QFileInfo::exists(out));
 
     const QString page = dir.filePath(QStringLiteral("help.html"));
-    ASSERT_TRUE(testing::writeFile(page, R"(<title>帮助</title><img src="img/stop.png">)"));
+    ASSERT_TRUE(test::writeFile(page, R"(<title>帮助</title><img src="img/stop.png">)"));
     ASSERT_TRUE(writeHelpDocument(page, {}, out, error)) << error.toStdString();
-    const auto parts = console::readMhtml(testing::readFile(out));
+    const auto parts = console::readMhtml(test::readFile(out));
     ASSERT_TRUE(parts.has_value());
     EXPECT_EQ(parts->size(), 2u);
 }

@@ -12,7 +12,7 @@
 namespace tools {
 namespace {
 
-using testing::ToolRun;
+using test::ToolRun;
 
 constexpr char kPassword[] = "secret";
 
@@ -35,7 +35,7 @@ protected:
     ToolRun dump(QStringList arguments) const {
         arguments.prepend(m_dir.path());
         arguments.prepend(QStringLiteral("--dir"));
-        return testing::runTool(QStringLiteral(TABLEDUMP_PATH), arguments);
+        return test::runTool(QStringLiteral(TABLEDUMP_PATH), arguments);
     }
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
@@ -90,7 +90,7 @@ class BadTables : public TableDump, public ::testing::WithParamInterface<BadTabl
 TEST_P(BadTables, ExitNonZeroAndSayWhy) {
     const BadTable& bad = GetParam();
     if (!bad.content.isNull()) {
-        ASSERT_TRUE(testing::writeFile(path("bad.db"), bad.content));
+        ASSERT_TRUE(test::writeFile(path("bad.db"), bad.content));
     }
     const ToolRun run = dump(QStringList{bad.table} + bad.extra);
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();

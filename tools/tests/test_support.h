@@ -17,7 +17,7 @@
 #include "tools/guiapp.h"
 #include "tools/programdata.h"
 
-namespace tools::testing {
+namespace tools::test {
 
 // Drawing needs a QGuiApplication for the whole run.
 class GuiEnvironment : public ::testing::Environment {
@@ -70,4 +70,4 @@ inline QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-}  // namespace tools::testing
+}  // namespace tools::test

@@ -10,10 +10,10 @@
 namespace console {
 namespace {
 
-using testing::imageSources;
-using testing::RawPart;
-using testing::readFile;
-using testing::related;
+using test::imageSources;
+using test::RawPart;
+using test::readFile;
+using test::related;
 
 bool isPng(const QByteArray& data) {
     return data.startsWith("\x89PNG\r\n\x1a\n");
@@ -25,7 +25,7 @@ bool isJpeg(const QByteArray& data) {
 // ---- The page the build made ----
 
 TEST(BuiltHelpPage, HoldsThePageAndEveryPictureItShows) {
-    const HelpLoadResult loaded = loadHelpDocument(testing::builtHelpPath());
+    const HelpLoadResult loaded = loadHelpDocument(test::builtHelpPath());
     ASSERT_TRUE(loaded.document) << loaded.detail.toStdString();
     const HelpDocument& help = *loaded.document;
     for (const char* words : {"kzqvx", "admin", "系统参数", "出题方案", "密码修改", "考目编修",
@@ -46,7 +46,7 @@ TEST(BuiltHelpPage, HoldsThePageAndEveryPictureItShows) {
 // ---- A page saved by a browser ----
 
 TEST(BrowserSavedPage, ReadsTheQuotedPrintablePageItsPicturesAndStyle) {
-    const HelpLoadResult loaded = loadHelpDocument(testing::browserSavedPath());
+    const HelpLoadResult loaded = loadHelpDocument(test::browserSavedPath());
     ASSERT_TRUE(loaded.document) << loaded.detail.toStdString();
     const HelpDocument& page = *loaded.document;
     // No charset parameter: the page's <meta> says UTF-8.
@@ -78,16 +78,16 @@ TEST(HandMadeDocument, FindsPartsByContentIdAndByRelativeOrDottedLocation) {
     const HelpLoadResult loaded = parseHelpDocument(related({
         {kHtmlHeaders + "\r\nContent-Location: http://x.invalid/doc/page.html", html},
         {"Content-Type: image/png\r\nContent-ID: <pic@here>\r\nContent-Transfer-Encoding: base64",
-         testing::tinyPng().toBase64()},
+         test::tinyPng().toBase64()},
         {"Content-Type: image/png\r\nContent-Location: pics/b.png\r\n"
          "Content-Transfer-Encoding: base64",
-         testing::tinyPng().toBase64()},
+         test::tinyPng().toBase64()},
     }));
     ASSERT_TRUE(loaded.document) << loaded.detail.toStdString();
     const HelpDocument& help = *loaded.document;
     const HelpResource* byId = help.resource(QUrl(QStringLiteral("cid:pic%40here")));
     ASSERT_NE(byId, nullptr);
-    EXPECT_EQ(byId->data, testing::tinyPng());
+    EXPECT_EQ(byId->data, test::tinyPng());
     const HelpResource* byLocation = help.resource(QUrl(QStringLiteral("./pics/../pics/b.png")));
     ASSERT_NE(byLocation, nullptr);
     EXPECT_EQ(byLocation, help.resource(QUrl(QStringLiteral("http://x.invalid/doc/pics/b.png#x"))));
@@ -139,7 +139,7 @@ TEST(HandMadeDocument, TakesThePageFromANestedMultipartOrByTheStartParameter) {
     HelpLoadResult loaded = parseHelpDocument(related(
         {{"Content-Type: image/png\r\nContent-Location: a.png\r\n"
           "Content-Transfer-Encoding: base64",
-          testing::tinyPng().toBase64()},
+          test::tinyPng().toBase64()},
          {nested.left(nested.indexOf("\r\n\r\n")), nested.mid(nested.indexOf("\r\n\r\n") + 4)}}));
     ASSERT_TRUE(loaded.document) << loaded.detail.toStdString();
     EXPECT_TRUE(loaded.document->html().contains(QStringLiteral("nested page")));
@@ -208,7 +208,7 @@ QByteArray nestedTooDeep(const QByteArray&) {
 class DamagedInput : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedInput, GivesAClearAnswer) {
-    for (const QString& path : {testing::builtHelpPath(), testing::browserSavedPath()}) {
+    for (const QString& path : {test::builtHelpPath(), test::browserSavedPath()}) {
         SCOPED_TRACE(path.toStdString());
         const QByteArray good = readFile(path);
         ASSERT_FALSE(good.isEmpty());
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
 TEST(DamagedInput, CutShortAnywhereGivesAnErrorOrTheBeginningOfThePage) {
-    for (const QString& path : {testing::builtHelpPath(), testing::browserSavedPath()}) {
+    for (const QString& path : {test::builtHelpPath(), test::browserSavedPath()}) {
         SCOPED_TRACE(path.toStdString());
         const QByteArray good = readFile(path);
         const HelpLoadResult whole = parseHelpDocument(good);
@@ -277,7 +277,7 @@ TEST(DamagedInput, CutShortAnywhereGivesAnErrorOrTheBeginningOfThePage) {
 
 TEST(DamagedInput, RandomBytesNeverCrash) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        QByteArray bytes = testing::randomBytes(static_cast<int>(seed * 997), seed);
+        QByteArray bytes = test::randomBytes(static_cast<int>(seed * 997), seed);
         if (seed % 2 == 0) {
             // Past the header check, into the multipart parser.
             bytes.prepend(related({{kHtmlHeaders, "<p>x</p>"}}).left(90));
@@ -321,10 +321,10 @@ TEST(Files, MissingUnreadableAndEmptyAreToldApart) {
               HelpLoadError::Missing);
     EXPECT_EQ(loadHelpDocument(dir.path()).error, HelpLoadError::Unreadable);
     const QString empty = dir.filePath(QStringLiteral("empty.mht"));
-    ASSERT_TRUE(testing::writeFile(empty, {}));
+    ASSERT_TRUE(test::writeFile(empty, {}));
     EXPECT_EQ(loadHelpDocument(empty).error, HelpLoadError::NotMhtml);
     const QString good = dir.filePath(QStringLiteral("good.mht"));
-    ASSERT_TRUE(testing::writeFile(good, readFile(testing::browserSavedPath())));
+    ASSERT_TRUE(test::writeFile(good, readFile(test::browserSavedPath())));
     EXPECT_EQ(loadHelpDocument(good).error, HelpLoadError::None);
 }
 

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <random>
 
-namespace console::testing {
+namespace console::test {
 
 inline QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -84,4 +84,4 @@ inline QByteArray randomBytes(int size, unsigned seed) {
     return bytes;
 }
 
-}  // namespace console::testing
+}  // namespace console::test

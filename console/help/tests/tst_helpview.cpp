@@ -10,12 +10,12 @@
 #include <QTextFragment>
 #include <QTextImageFormat>
 
-#include "console/help/texts.h"
 #include "console/help/help_view.h"
 #include "console/help/tests/help_test_files.h"
+#include "console/help/texts.h"
 
 using console::HelpView;
-namespace testing = console::testing;
+namespace test = console::test;
 
 namespace {
 
@@ -57,13 +57,13 @@ QString writeHelp(const QTemporaryDir& dir, const QString& name, const QByteArra
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     const QString path = dir.filePath(name);
-    testing::writeFile(
-        path, testing::related({{"Content-Type: text/html; charset=utf-8\r\n"
-                                 "Content-Location: http://page.invalid/p.html",
-                                 html},
-                                {"Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n"
-                                 "Content-Location: http://page.invalid/img/a.png",
-                                 png.toBase64()}}));
+    test::writeFile(
+        path, test::related({{"Content-Type: text/html; charset=utf-8\r\n"
+                              "Content-Location: http://page.invalid/p.html",
+                              html},
+                             {"Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n"
+                              "Content-Location: http://page.invalid/img/a.png",
+                              png.toBase64()}}));
     return path;
 }
 
@@ -85,9 +85,9 @@ private slots:
         QTest::addColumn<int>("pictures");
         // Two drawn pictures and four of our windows.
         QTest::newRow("the page the build made")
-            << testing::builtHelpPath() << QStringLiteral("kzqvx") << 6;
+            << test::builtHelpPath() << QStringLiteral("kzqvx") << 6;
         QTest::newRow("a page saved by a browser")
-            << testing::browserSavedPath() << QStringLiteral("另存为单个网页文件") << 2;
+            << test::browserSavedPath() << QStringLiteral("另存为单个网页文件") << 2;
     }
     void showsOurHelpPageWithItsPictures() {
         QFETCH(QString, path);
@@ -149,7 +149,7 @@ private slots:
     void linksLeadOnlyToAnchorsInThePage() {
         HelpView view;
         view.resize(300, 90);
-        view.showHelpFile(testing::browserSavedPath());
+        view.showHelpFile(test::browserSavedPath());
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QScrollBar* scroll = view.verticalScrollBar();
@@ -176,11 +176,11 @@ private slots:
     void aMissingFileShowsNothingAndADamagedOneANotice_data() {
         QTest::addColumn<QByteArray>("bytes");  // empty: no file at all
         QTest::addColumn<bool>("expectNotice");
-        const QByteArray good = testing::readFile(testing::builtHelpPath());
+        const QByteArray good = test::readFile(test::builtHelpPath());
         QTest::newRow("no file") << QByteArray() << false;
         QTest::newRow("an empty file") << QByteArray("\n") << true;
         QTest::newRow("cut short in the headers") << good.left(120) << true;
-        QTest::newRow("random bytes") << testing::randomBytes(5000, 7) << true;
+        QTest::newRow("random bytes") << test::randomBytes(5000, 7) << true;
     }
     void aMissingFileShowsNothingAndADamagedOneANotice() {
         QFETCH(QByteArray, bytes);
@@ -188,11 +188,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("help.mht"));
         if (!bytes.isEmpty()) {
-            QVERIFY(testing::writeFile(path, bytes));
+            QVERIFY(test::writeFile(path, bytes));
         }
         HelpView view;
         // Whatever was shown before goes.
-        view.showHelpFile(testing::browserSavedPath());
+        view.showHelpFile(test::browserSavedPath());
         view.showHelpFile(path);
         QCOMPARE(view.showing(),
                  expectNotice ? HelpView::Showing::Notice : HelpView::Showing::Nothing);
