@@ -29,8 +29,8 @@ BankSelectWindow::BankSelectWindow(EditorState& state, store::RecordStore& store
 
 void BankSelectWindow::createControls() {
     setObjectName(QStringLiteral("BankSelectWindow"));
-    setWindowTitle(qtText(std::string(text::kBankSelectTitlePrefix) +
-                          std::string(platform::kVendorPhone)));
+    setWindowTitle(
+        qtText(std::string(text::kBankSelectTitlePrefix) + std::string(platform::kVendorPhone)));
     setFixedSize(kWindowSize);
 
     m_bankBox = new QGroupBox(qtText(text::kBankBox), this);

@@ -174,9 +174,9 @@ void CategoryWindow::resetQuestionGrid() {
                        m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
     m_grid->setColumnWidth(kTextColumn, inside - kNarrowColumnsWidth);
 
-    const std::string_view headings[kColumnCount] = {
-        text::kGridCategory, text::kGridSerial, text::kGridType,
-        text::kGridText, text::kGridAnswer};
+    const std::string_view headings[kColumnCount] = {text::kGridCategory, text::kGridSerial,
+                                                     text::kGridType, text::kGridText,
+                                                     text::kGridAnswer};
     QFont bold = m_grid->font();
     bold.setBold(true);
     for (int column = 0; column < kColumnCount; ++column) {

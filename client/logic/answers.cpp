@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "client/logic/texts.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
+#include "client/logic/texts.h"
 #include "store/tables.h"
 
 namespace client {

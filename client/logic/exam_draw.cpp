@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "client/logic/texts.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "client/logic/session_clock.h"
+#include "client/logic/texts.h"
 #include "platform/random.h"
 #include "store/tables.h"
 

@@ -1,7 +1,7 @@
 #include "client/logic/parameters.h"
 
-#include "client/logic/texts.h"
 #include "client/logic/run_state.h"
+#include "client/logic/texts.h"
 #include "store/tables.h"
 
 namespace client {

@@ -1,8 +1,8 @@
 #include "client/logic/presentation.h"
 
-#include "client/logic/texts.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
+#include "client/logic/texts.h"
 #include "store/tables.h"
 
 namespace client {

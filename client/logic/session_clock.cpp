@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "client/logic/texts.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
+#include "client/logic/texts.h"
 
 namespace client {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/logic/texts.h"
 #include "client/logic/run_state.h"
+#include "client/logic/texts.h"
 #include "store/tables.h"
 
 namespace client {

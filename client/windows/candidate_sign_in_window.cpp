@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <memory>
 
-#include "client/logic/texts.h"
 #include "client/logic/sign_in.h"
+#include "client/logic/texts.h"
 #include "client/windows/main_window.h"
 #include "client/windows/qt_text.h"
 #include "platform/exit_status.h"
