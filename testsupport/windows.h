@@ -50,8 +50,8 @@ T* control(QWidget& window, const char* name) {
     return window.findChild<T*>(QString::fromUtf8(name));
 }
 
-// Acts on each modal window as it comes up while this lives (its exec() has
-// started), one queued action per window in order; with the queue empty a
+// While this lives, acts on each modal window once its exec() has brought
+// it up: one queued action per window, in order; with the queue empty a
 // modal window is closed by its close box. An action must close its window:
 // one left open is closed at the next look and counted again, and a window
 // of another type than the next action expects is closed unanswered, so
