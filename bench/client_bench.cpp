@@ -81,7 +81,7 @@ void showAndAnswer(benchmark::State& state) {
     window.resize(1280, 1024);
     window.show();
     store.openTable(kSession);
-    run.sessionMode = client::mode::kSequential;
+    run.sessionMode = client::SessionMode::Sequential;
     window.resetAnswerControls();
     window.buildAnswerGrid();
     window.showQuestion();

@@ -98,7 +98,7 @@ void examStart(benchmark::State& state, const QString& dir) {
         // when the start returns.
         window.onToolbarClick(client::ToolbarAction::Exam);
         state.PauseTiming();
-        if (run.sessionMode != client::mode::kExam)
+        if (run.sessionMode != client::SessionMode::Exam)
             state.SkipWithError("the exam did not start");
         window.resetToIdle();
         state.ResumeTiming();

@@ -29,8 +29,8 @@ int knownLevel(bool right, std::int16_t questionSeconds, std::int16_t familiarSe
     return right && questionSeconds < familiarSeconds ? 1 : 0;
 }
 
-std::string_view answerSound(bool right, std::int16_t sessionMode) {
-    if (sessionMode == mode::kExam)
+std::string_view answerSound(bool right, SessionMode sessionMode) {
+    if (sessionMode == SessionMode::Exam)
         return text::kSoundExamAnswer;
     return right ? text::kSoundRight : text::kSoundWrong;
 }

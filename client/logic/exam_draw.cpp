@@ -260,7 +260,7 @@ DrawResult startExamTables(store::RecordStore& store, RunState& state, platform:
         return result;
     }
     store.goFirst();
-    state.sessionMode = mode::kExam;
+    state.sessionMode = SessionMode::Exam;
     state.paperScored = false;
     state.examRecord = ExamRecord::ofPaper(store);
     startExamClock(state);

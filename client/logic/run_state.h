@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/logic/exam_record.h"
+#include "client/logic/modes.h"
 
 namespace client {
 
@@ -19,7 +20,7 @@ struct RunState {
     std::string bankFile;
 
     // What the candidate is doing; the values and gates are in modes.h.
-    std::int16_t sessionMode = 0;
+    SessionMode sessionMode = SessionMode::Idle;
     // Seconds spent on the current question; the question timer advances it.
     std::int16_t questionSeconds = 0;
     // Records of the session table, set when a practice or exam starts.

@@ -57,7 +57,7 @@ ClockTick onSessionClockTick(RunState& state) {
         if (remaining <= 0) {
             state.clockSeconds = 0;
             state.clockMinutes = 0;
-            state.sessionMode = mode::kTimeUp;
+            state.sessionMode = SessionMode::TimeUp;
             tick.timeUp = true;
         }
         return tick;

@@ -164,7 +164,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     store.openTable(tables::kWorkingCopy);
-    state.sessionMode = client::mode::kSequential;
+    state.sessionMode = client::SessionMode::Sequential;
     window.resetAnswerControls();
     window.buildAnswerGrid();
     window.showQuestion();

@@ -43,7 +43,7 @@ struct SignedIn : ClientFixture {
 
 // Makes `questions` the current session table, as a session start would.
 bool startSession(SignedIn& fixture, MainWindow& window, const std::vector<Question>& questions,
-                  std::int16_t sessionMode) {
+                  SessionMode sessionMode) {
     if (!fixture.makeQuestions(kSession, questions) || !fixture.store().openTable(kSession))
         return false;
     fixture.state.sessionMode = sessionMode;
@@ -182,8 +182,8 @@ private slots:
         SignedIn fixture({.keypad = "0"});
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
-        QVERIFY(
-            startSession(fixture, window, {{.correct = "C"}, {.correct = "A"}}, mode::kSequential));
+        QVERIFY(startSession(fixture, window, {{.correct = "C"}, {.correct = "A"}},
+                             SessionMode::Sequential));
         const std::vector<int>& codes = store::tables::defaultHotkeyCodes();
 
         QVERIFY(fixture.fake.hotkeys.pressKey(codes[2]));  // c
@@ -260,7 +260,7 @@ private slots:
                                .answer = answer.toStdString(),
                                .correct = correct.toStdString()},
                               {}},
-                             static_cast<std::int16_t>(sessionMode)));
+                             static_cast<SessionMode>(sessionMode)));
 
         QCOMPARE(shown(window, "编辑框2"), answerLine);
         QCOMPARE(shown(window, "标签11"), hint);
@@ -286,7 +286,7 @@ private slots:
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
         QVERIFY(startSession(fixture, window,
                              {{.answer = "A"}, {.answer = "A"}, {.answer = "B"}, {}},
-                             mode::kSequential));
+                             SessionMode::Sequential));
         QCOMPARE(shown(window, "标签10"), QStringLiteral("67%"));
     }
 
@@ -303,7 +303,7 @@ private slots:
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
         QVERIFY(startSession(fixture, window,
                              {{.picture = pngBytes}, {.picture = store::Bytes{'n', 'o', 't'}}},
-                             mode::kSequential));
+                             SessionMode::Sequential));
         auto* picture = control<QLabel>(window, "图片框1");
         QCOMPARE(picture->pixmap().size(), QSize(8, 6));
 
@@ -345,7 +345,7 @@ private slots:
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
         QVERIFY(startSession(fixture, window, {{.type = type, .correct = "A"}, {}},
-                             static_cast<std::int16_t>(sessionMode)));
+                             static_cast<SessionMode>(sessionMode)));
         fixture.state.questionSeconds = static_cast<std::int16_t>(secondsSpent);
         control<QTimer>(window, "时钟3")->start();
 
@@ -364,7 +364,7 @@ private slots:
         SignedIn fixture({.autoNext = "是"});
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
-        QVERIFY(startSession(fixture, window, {{}, {}}, mode::kSequential));
+        QVERIFY(startSession(fixture, window, {{}, {}}, SessionMode::Sequential));
 
         control<QPushButton>(window, "按钮1")->click();
         // The move waits; the window stays responsive meanwhile.
@@ -382,7 +382,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
-        QVERIFY(startSession(fixture, window, {{}, {}, {}}, mode::kRandom));
+        QVERIFY(startSession(fixture, window, {{}, {}, {}}, SessionMode::Random));
         auto* questionClock = control<QTimer>(window, "时钟3");
 
         control<QPushButton>(window, "超级按钮1")->click();
@@ -413,7 +413,7 @@ private slots:
         std::vector<Question> questions(26);
         for (int i = 0; i < 26; ++i)
             questions[static_cast<std::size_t>(i)].text = "q" + std::to_string(i + 1);
-        QVERIFY(startSession(fixture, window, questions, mode::kSequential));
+        QVERIFY(startSession(fixture, window, questions, SessionMode::Sequential));
         auto* grid = control<QTableWidget>(window, "高级表格1");
         QCOMPARE(grid->rowCount(), 2);
         QCOMPARE(cell(window, 1, 0)->text(), QStringLiteral("26"));
@@ -437,9 +437,9 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
-        QVERIFY(startSession(fixture, window, {{}, {}}, mode::kSequential));
+        QVERIFY(startSession(fixture, window, {{}, {}}, SessionMode::Sequential));
         window.resetToIdle();
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
         QVERIFY(fixture.store().openTable(kSession));
 
         window.answer(AnswerButton::A);
@@ -468,7 +468,7 @@ private slots:
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
         window.show();
-        fixture.state.sessionMode = static_cast<std::int16_t>(sessionMode);
+        fixture.state.sessionMode = static_cast<SessionMode>(sessionMode);
         auto* toolbar = control<QToolBar>(window, "工具条1");
         auto action = [&](std::string_view caption) {
             return toolbar->findChild<QAction*>(qtText(caption));
@@ -523,7 +523,7 @@ private slots:
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
         window.resize(size);
         window.show();
-        QVERIFY(startSession(fixture, window, std::vector<Question>(100), mode::kSequential));
+        QVERIFY(startSession(fixture, window, std::vector<Question>(100), SessionMode::Sequential));
         auto* grid = control<QTableWidget>(window, "高级表格1");
 
         QVERIFY(grid->columnWidth(0) * 25 <= grid->viewport()->width());

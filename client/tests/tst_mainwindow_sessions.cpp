@@ -118,7 +118,7 @@ bool startPaper(SignedIn& fixture, MainWindow& window, const std::vector<Questio
     if (!fixture.makeQuestions(store::tables::kExamPaper, questions) ||
         !fixture.store().openTable(store::tables::kExamPaper))
         return false;
-    fixture.state.sessionMode = mode::kExam;
+    fixture.state.sessionMode = SessionMode::Exam;
     fixture.state.paperScored = false;
     fixture.state.examRecord = ExamRecord::ofPaper(fixture.store());
     window.resetAnswerControls();
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(fixture.fake.messageBoxes.shown(),
                  (std::vector<Message>{
                      {.text = qtText(text::kAskStartExam), .buttons = Buttons::OkCancel}}));
-        QCOMPARE(fixture.state.sessionMode, mode::kExam);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Exam);
         QVERIFY(!toolbarShown(window));
         QCOMPARE(shown(window, "标签8"), QStringLiteral("45：00"));
         QCOMPARE(shown(window, "标签9"), qtText(text::kProgressLabel));
@@ -292,7 +292,7 @@ private slots:
 
         QCOMPARE(fixture.fake.messageBoxes.shown().size(), std::size_t{1});
         QCOMPARE(fixture.fake.messageBoxes.shown().front().buttons, Buttons::OkCancel);
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
         QVERIFY(toolbarShown(window));
         QVERIFY(!clockRunning(window));
         QCOMPARE(control<QTableWidget>(window, "高级表格1")->rowCount(), 0);
@@ -366,7 +366,7 @@ private slots:
                                         .title = qtText(text::kReportTitle),
                                         .buttons = Buttons::YesNo}}));
         // No review: back to idle with the toolbar.
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
         QVERIFY(toolbarShown(window));
         QVERIFY(!clockRunning(window));
         QVERIFY(!control<QPushButton>(window, "按钮8")->isEnabled());
@@ -401,7 +401,7 @@ private slots:
         window.handIn();  // the report's default answer is Yes
 
         QCOMPARE(reports(fixture), 1);
-        QCOMPARE(fixture.state.sessionMode, mode::kReview);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Review);
         QVERIFY(toolbarShown(window));
         QVERIFY(!clockRunning(window));
         const QColor white(255, 255, 255), blue(0, 0, 255), red(255, 0, 0);
@@ -430,7 +430,7 @@ private slots:
         fixture.fake.messageBoxes.clearShown();
         window.handIn();
         QCOMPARE(fixture.shownTexts(), std::vector<QString>{qtText(text::kAskQuit)});
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
     }
 
     void onlyTheHandInButtonEndsTheExam_data() {
@@ -460,7 +460,7 @@ private slots:
 
         QCOMPARE(confirmations->seen(), 1);
         QVERIFY(fixture.fake.messageBoxes.shown().empty());
-        QCOMPARE(fixture.state.sessionMode, mode::kExam);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Exam);
         QVERIFY(clockRunning(window));
         QVERIFY(!toolbarShown(window));
         QCOMPARE(shown(window, "标签3"), QStringLiteral("2"));
@@ -496,7 +496,7 @@ private slots:
             (std::vector<QString>{qtText(text::kTimeUp),
                                   QStringLiteral("本次考试未通过，请继续努力！\r\n你的得分为 3 分"),
                                   reportText(10, 3, 7, 7)}));
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
         QVERIFY(toolbarShown(window));
     }
 
@@ -538,7 +538,7 @@ private slots:
         QCOMPARE(fixture.fake.messageBoxes.shown().size(), std::size_t{2});
         QCOMPARE(reports(fixture), 1);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
     }
 
     void examClockCountsDownToTheForcedHandIn() {
@@ -556,14 +556,14 @@ private slots:
         for (int second = 0; second < 58; ++second)
             window.onSessionClockTick();
         QCOMPARE(shown(window, "标签8"), QStringLiteral("0：01"));
-        QCOMPARE(fixture.state.sessionMode, mode::kExam);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Exam);
 
         fixture.fake.messageBoxes.clearShown();
         std::vector<bool> enabledAtTimeUp;
         boxes.whileShown(
             [](const Message& box) { return box.text == qtText(text::kTimeUp); },
             [&] {
-                QCOMPARE(fixture.state.sessionMode, mode::kTimeUp);
+                QCOMPARE(fixture.state.sessionMode, SessionMode::TimeUp);
                 for (const char* name : {"按钮1", "超级按钮2", "按钮8"})
                     enabledAtTimeUp.push_back(control<QPushButton>(window, name)->isEnabled());
                 enabledAtTimeUp.push_back(control<QSlider>(window, "滑块条1")->isEnabled());
@@ -576,7 +576,7 @@ private slots:
         QCOMPARE(fixture.shownTexts().front(), qtText(text::kTimeUp));
         QCOMPARE(fixture.shownTexts().back(), reportText(10, 0, 10, 10));
         QCOMPARE(reports(fixture), 1);
-        QCOMPARE(fixture.state.sessionMode, mode::kReview);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Review);
         QVERIFY(!clockRunning(window));
         // The forced hand-in asks nothing.
         QTest::qWait(20);
@@ -594,7 +594,7 @@ private slots:
         QCOMPARE(shown(window, "标签8"), QStringLiteral("0：59"));
         window.onSessionClockTick();
         QCOMPARE(shown(window, "标签8"), QStringLiteral("1：00"));
-        QCOMPARE(fixture.state.sessionMode, mode::kSequential);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Sequential);
     }
 
     void handInInPracticeOnlyAsksToQuit_data() {
@@ -603,15 +603,15 @@ private slots:
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<bool>("ends");
         QTest::newRow("sequential practice quits on OK")
-            << int{mode::kSequential} << "按钮8" << Answer::Ok << true;
+            << static_cast<int>(SessionMode::Sequential) << "按钮8" << Answer::Ok << true;
         QTest::newRow("random practice stays on Cancel")
-            << int{mode::kRandom} << "结束" << Answer::Cancel << false;
+            << static_cast<int>(SessionMode::Random) << "结束" << Answer::Cancel << false;
         QTest::newRow("targeted practice quits by the 交卷 hotkey")
-            << int{mode::kTargeted} << "交卷" << Answer::Ok << true;
+            << static_cast<int>(SessionMode::Targeted) << "交卷" << Answer::Ok << true;
         QTest::newRow("review quits by the 结束 hotkey")
-            << int{mode::kReview} << "结束" << Answer::Ok << true;
+            << static_cast<int>(SessionMode::Review) << "结束" << Answer::Ok << true;
         QTest::newRow("review stays on Cancel")
-            << int{mode::kReview} << "按钮8" << Answer::Cancel << false;
+            << static_cast<int>(SessionMode::Review) << "按钮8" << Answer::Cancel << false;
     }
     void handInInPracticeOnlyAsksToQuit() {
         QFETCH(int, sessionMode);
@@ -623,7 +623,7 @@ private slots:
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
         window.show();
         window.onToolbarClick(ToolbarAction::SequentialPractice);
-        fixture.state.sessionMode = static_cast<std::int16_t>(sessionMode);
+        fixture.state.sessionMode = static_cast<SessionMode>(sessionMode);
         window.answer(AnswerButton::A);
         fixture.fake.messageBoxes.clearShown();
         fixture.fake.messageBoxes.answerNext(answer);
@@ -636,7 +636,8 @@ private slots:
         QCOMPARE(
             fixture.fake.messageBoxes.shown(),
             (std::vector<Message>{{.text = qtText(text::kAskQuit), .buttons = Buttons::OkCancel}}));
-        QCOMPARE(fixture.state.sessionMode, ends ? mode::kIdle : sessionMode);
+        QCOMPARE(fixture.state.sessionMode,
+                 ends ? SessionMode::Idle : static_cast<SessionMode>(sessionMode));
         QCOMPARE(clockRunning(window), !ends);
         QVERIFY(toolbarShown(window));
         QCOMPARE(control<QPushButton>(window, "按钮8")->isEnabled(), !ends);
@@ -649,7 +650,7 @@ private slots:
         QVERIFY(fixture.press("交卷"));
         QVERIFY(fixture.press("结束"));
         QVERIFY(fixture.fake.messageBoxes.shown().empty());
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
     }
 
     void sequentialPracticeKeepsBankOrderWithoutExcludedCategories() {
@@ -667,7 +668,7 @@ private slots:
         window.onToolbarClick(ToolbarAction::SequentialPractice);
 
         QCOMPARE(fixture.shownTexts(), std::vector<QString>{qtText(text::kAskSequential)});
-        QCOMPARE(fixture.state.sessionMode, mode::kSequential);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Sequential);
         QCOMPARE(shown(window, "标签9"), qtText(text::kRateLabel));
         QVERIFY(!control<QLabel>(window, "标签10")->isHidden());
         QCOMPARE(shown(window, "标签8"), QStringLiteral("0：00"));
@@ -692,7 +693,7 @@ private slots:
         window.onToolbarClick(ToolbarAction::RandomPractice);
 
         QCOMPARE(fixture.shownTexts(), std::vector<QString>{qtText(text::kAskRandom)});
-        QCOMPARE(fixture.state.sessionMode, mode::kRandom);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Random);
         QStringList order;
         for (int i = 0; i < 3; ++i) {
             order << shown(window, "编辑框3");
@@ -708,7 +709,7 @@ private slots:
         window.show();
         window.onToolbarClick(ToolbarAction::TargetedPractice);
         QCOMPARE(fixture.shownTexts(), std::vector<QString>{qtText(text::kAskTargeted)});
-        QCOMPARE(fixture.state.sessionMode, mode::kTargeted);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Targeted);
         QVERIFY(control<QTimer>(window, "时钟3")->isActive());
         QCOMPARE(shown(window, "标签5"), QStringLiteral("10"));
 
@@ -725,7 +726,7 @@ private slots:
         window.onToolbarClick(ToolbarAction::TargetedPractice);
 
         QCOMPARE(fixture.fake.messageBoxes.shown().size(), std::size_t{1});  // not asked again
-        QCOMPARE(fixture.state.sessionMode, mode::kTargeted);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Targeted);
         QCOMPARE(shown(window, "标签5"), QStringLiteral("4"));
         QCOMPARE(shown(window, "标签3"), QStringLiteral("1"));
         QCOMPARE(shown(window, "编辑框3"), QStringLiteral("q7"));
@@ -744,7 +745,7 @@ private slots:
         window.onToolbarClick(ToolbarAction::TargetedPractice);
 
         QCOMPARE(fixture.shownTexts().back(), qtText(text::kAllPassed));
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
         QVERIFY(!clockRunning(window));
         // Going idle leaves the last question's instruction where it is.
         QCOMPARE(shown(window, "标签28"), qtText(text::kChoiceInstruction));
@@ -812,7 +813,7 @@ private slots:
         QVERIFY(window->isVisible());
 
         control<QPushButton>(*window, "按钮7")->click();
-        QCOMPARE(state.sessionMode, mode::kExam);
+        QCOMPARE(state.sessionMode, SessionMode::Exam);
         const int total = state.sessionQuestionCount;
         QVERIFY(total > 2);
         QCOMPARE(shown(*window, "标签5"), QString::number(total));
@@ -836,7 +837,7 @@ private slots:
         QCOMPARE(boxes[0].text,
                  QStringLiteral("恭喜你，你通过了此次考试！\r\n你的得分为 %1 分").arg(total - 2));
         QCOMPARE(boxes[1].text, reportText(total, total - 2, 2, 1));
-        QCOMPARE(state.sessionMode, mode::kReview);
+        QCOMPARE(state.sessionMode, SessionMode::Review);
         QCOMPARE(background(cell(*window, 0, 0)), QColor(255, 0, 0));
         QCOMPARE(background(cell(*window, 0, 1)), QColor(0, 0, 255));
         const GridCell last = cellOf(total);
@@ -845,7 +846,7 @@ private slots:
 
         control<QPushButton>(*window, "按钮8")->click();
         QCOMPARE(fake.messageBoxes.shown().back().text, qtText(text::kAskQuit));
-        QCOMPARE(state.sessionMode, mode::kIdle);
+        QCOMPARE(state.sessionMode, SessionMode::Idle);
         QVERIFY(toolbarShown(*window));
         QCOMPARE(quits, 0);
     }

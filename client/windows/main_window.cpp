@@ -434,7 +434,7 @@ void MainWindow::showIdleControls() {
 
 void MainWindow::resetToIdle() {
     m_store.closeAllTables();
-    m_state.sessionMode = mode::kIdle;
+    m_state.sessionMode = SessionMode::Idle;
     m_state.examRecord = {};
     m_state.questionSeconds = 0;
     m_state.clockSeconds = 0;
@@ -734,7 +734,7 @@ void MainWindow::scorePaper() {
                                             .buttons = platform::Buttons::YesNo});
     m_scoring = false;
     m_state.sessionMode = modeAfterReport(answer == platform::Answer::Yes);
-    if (m_state.sessionMode == mode::kReview)
+    if (m_state.sessionMode == SessionMode::Review)
         startReview();
     else
         endSession();
