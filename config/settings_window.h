@@ -48,8 +48,8 @@ public:
 private:
     void createControls();
     void load();
-    void showSettings(const Settings& settings);
-    Settings readControls() const;
+    void showSettings(const SystemParameters& settings);
+    SystemParameters readControls() const;
     void showMessages(QWidget* over, const std::vector<std::string_view>& messages);
 
     store::RecordStore& m_store;

@@ -51,7 +51,7 @@ protected:
             {{store::tables::kTrueFalse, "t", "", "A"}, {store::tables::kChoice, "c", "", "C"}});
         ASSERT_TRUE(m_store.openTable("paper"));
         m_state.sessionMode = SessionMode::Sequential;
-        m_state.familiarSeconds = 10;
+        m_state.parameters.familiarSeconds = 10;
         m_state.questionSeconds = 3;
     }
     std::string answer() { return m_store.readText(field::kAnswer); }
@@ -84,7 +84,7 @@ TEST_F(ClientRecordAnswer, writesLetterAndKnownAndALaterAnswerReplacesIt) {
 TEST_F(ClientRecordAnswer, choiceQuestionInExamAdvancesWhenAsked) {
     m_store.goTo(2);
     m_state.sessionMode = SessionMode::Exam;
-    m_state.autoNextSetting = "是";
+    m_state.parameters.autoNext = "是";
     const auto outcome = recordAnswer(m_store, m_state, AnswerButton::C);
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->right);

@@ -286,7 +286,7 @@ TEST_F(ClientDraw, ConsecutiveStartsDrawDifferentPapersOfTheSameShape) {
 TEST_F(ClientDraw, StartSetsTheRunningExam) {
     makeScheme({{1, kCars, 3}});
     makeBank({{1, 5}});
-    m_state.examMinutes = 45;
+    m_state.parameters.examMinutes = 45;
     m_state.sessionMode = SessionMode::Review;
     m_state.paperScored = true;
     ASSERT_EQ(draw(kCars), DrawResult::Ok);

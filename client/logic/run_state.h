@@ -9,6 +9,7 @@
 
 #include "client/logic/exam_record.h"
 #include "client/logic/modes.h"
+#include "config/system_parameters.h"
 
 namespace client {
 
@@ -39,13 +40,8 @@ struct RunState {
     // outside an exam and its review.
     ExamRecord examRecord;
 
-    // From sys_para, read once at start (parameters.h).
-    std::string schoolName;
-    std::int16_t passMark = 0;
-    std::int16_t familiarSeconds = 0;
-    std::int16_t examMinutes = 0;
-    std::string autoNextSetting;
-    std::string hintSetting;
+    // sys_para, read once at start (config/system_parameters.h).
+    config::SystemParameters parameters;
 
     // Identifiers of the keypad hotkeys registered at start, in order.
     std::vector<int> hotkeyIds;

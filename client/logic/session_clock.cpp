@@ -27,7 +27,7 @@ std::string clockText(int minutes, int seconds) {
 }
 
 std::string startExamClock(RunState& state) {
-    state.clockSeconds = examSeconds(state.examMinutes);
+    state.clockSeconds = examSeconds(state.parameters.examMinutes);
     state.clockMinutes = 0;
     state.clockSecondsPart = 0;
     return clockText(state.clockSeconds / kSecondsPerMinute, 0);

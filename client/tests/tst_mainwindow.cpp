@@ -100,7 +100,7 @@ private slots:
         QVERIFY(control<QTimer>(window, "时钟1")->isActive());
         QVERIFY(!control<QTimer>(window, "时钟2")->isActive());
         QVERIFY(!control<QTimer>(window, "时钟3")->isActive());
-        QCOMPARE(fixture.state.schoolName, SysPara{}.schoolName);
+        QCOMPARE(fixture.state.parameters.schoolName, SysPara{}.schoolName);
 
         // The working copy holds the class's questions, numbered.
         QVERIFY(fixture.store().openTable(store::tables::kWorkingCopy));

@@ -349,7 +349,7 @@ private slots:
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
         window.show();
-        fixture.state.passMark = static_cast<std::int16_t>(passMark);
+        fixture.state.parameters.passMark = static_cast<std::int16_t>(passMark);
         control<QPushButton>(window, "按钮7")->click();
         answerPaper(window, fixture, 7, 2);
         fixture.fake.messageBoxes.clearShown();
@@ -548,7 +548,7 @@ private slots:
         MainWindow window(fixture.state, fixture.store(), withBoxes(fixture, boxes),
                           fixture.quit());
         window.show();
-        fixture.state.examMinutes = 1;
+        fixture.state.parameters.examMinutes = 1;
         control<QPushButton>(window, "按钮7")->click();
         QCOMPARE(shown(window, "标签8"), QStringLiteral("1：00"));
         window.onSessionClockTick();

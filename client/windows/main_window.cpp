@@ -2,6 +2,7 @@
 
 #include "config/scheme_window.h"
 #include "config/settings_window.h"
+#include "config/system_parameters.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -22,10 +23,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <span>
 #include <tuple>
 
 #include "client/logic/messages.h"
-#include "client/logic/parameters.h"
 #include "client/logic/practice.h"
 #include "client/logic/presentation.h"
 #include "client/logic/scoring.h"
@@ -346,19 +347,19 @@ bool MainWindow::onMainWindowCreated(QWidget* signInWindow) {
     m_titleClock->start();
     onTitleClockTick();
 
-    const std::optional<Parameters> parameters = readParameters(m_store);
-    if (!parameters) {
+    const std::optional<config::SysParaContents> sysPara = config::readSystemParameters(m_store);
+    if (!sysPara) {
         m_platform.messageBoxes.show(nullptr, {.text = qtText(text::kOpenParametersFailed),
                                                .icon = platform::Icon::Information});
         m_store.closeAllTables();
         failStartup();
         return false;
     }
-    applyParameters(*parameters, m_state);
-    m_hint->setVisible(parameters->hintShown());
+    m_state.parameters = sysPara->values;
+    m_hint->setVisible(m_state.parameters.hintShown());
     m_hint->clear();
-    if (parameters->keypadOn())
-        registerKeypadHotkeys(parameters->hotkeyCodes);
+    if (m_state.parameters.keypadOn())
+        registerKeypadHotkeys(m_state.parameters.hotkeyCodes);
     m_companyPane->setText(qtText(companyPane()));
     m_candidatePane->setText(qtText(candidatePane(m_state)));
 
@@ -376,7 +377,7 @@ void MainWindow::failStartup() {
     m_quit();
 }
 
-void MainWindow::registerKeypadHotkeys(const std::vector<std::int16_t>& codes) {
+void MainWindow::registerKeypadHotkeys(std::span<const std::int16_t> codes) {
     if (!m_platform.numLock.isOn())
         m_platform.numLock.toggle();
     // The order of the sys_para key fields: a, b, c, d, 开始, 结束, 上一题,
@@ -727,7 +728,7 @@ void MainWindow::scorePaper() {
     m_questionClock->stop();
     const PaperCounts counts = countPaper(m_state.examRecord);
     m_scoring = true;
-    showMessage(resultMessage(counts, m_state.passMark));
+    showMessage(resultMessage(counts, m_state.parameters.passMark));
     const platform::Answer answer =
         m_platform.messageBoxes.show(this, {.text = qtText(reportMessage(counts)),
                                             .title = qtText(text::kReportTitle),

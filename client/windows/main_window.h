@@ -4,7 +4,9 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "client/logic/answers.h"
@@ -96,7 +98,7 @@ private:
 
     bool onMainWindowCreated(QWidget* signInWindow);
     void failStartup();
-    void registerKeypadHotkeys(const std::vector<std::int16_t>& codes);
+    void registerKeypadHotkeys(std::span<const std::int16_t> codes);
     void onMainWindowDestroyed();
 
     void showIdleControls();

@@ -222,7 +222,8 @@ private slots:
 
         const Record stored = fixture.stored();
         QCOMPARE(qt(stored.autoNext), qt(autoNextOn ? text::kYes : text::kNo));
-        QCOMPARE(qt(stored.keypad), qt(keypadOn ? text::kKeypadOn : text::kKeypadOff));
+        QCOMPARE(qt(stored.keypad),
+                 qt(keypadOn ? config::stored::kKeypadOn : config::stored::kKeypadOff));
         QCOMPARE(stored.codes, kStoredCodes);
     }
 
@@ -256,7 +257,8 @@ private slots:
             expected[3] = 65;
         const Record stored = fixture.stored();
         QCOMPARE(stored.codes, expected);
-        QCOMPARE(qt(stored.keypad), qt(codesStored ? text::kKeypadOn : text::kKeypadOff));
+        QCOMPARE(qt(stored.keypad),
+                 qt(codesStored ? config::stored::kKeypadOn : config::stored::kKeypadOff));
         QCOMPARE(fixture.messages(), QStringList{qt(text::kRestartNeeded)});
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QVERIFY(!window.isVisible());
