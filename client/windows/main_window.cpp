@@ -29,9 +29,11 @@
 #include "client/logic/messages.h"
 #include "client/logic/practice.h"
 #include "client/logic/presentation.h"
+#include "client/logic/rate_cache.h"
 #include "client/logic/scoring.h"
 #include "client/logic/session_clock.h"
 #include "client/logic/startup.h"
+#include "client/logic/window_layout.h"
 #include "client/windows/candidate_sign_in_window.h"
 #include "client/windows/hand_in_confirm_window.h"
 #include "client/windows/qt_text.h"
@@ -540,25 +542,15 @@ void MainWindow::showQuestion() {
     }
     m_answerLine->setText(qtText(view.answerLine));
     applyHint(view.hint);
-    // Counting the whole table is the dearest part of showing a question, so
-    // the counts are kept until the table changes other than by an answer.
-    if (m_rateCounts.version != m_store.version())
-        m_rateCounts = {m_store.version(), countRate(m_store)};
-    m_rate->setText(qtText(rateText(m_rateCounts.counts)));
+    m_rate->setText(qtText(rateText(m_rateCache.counts(m_store))));
 }
 
 // ---- Answers and navigation ----
 
 void MainWindow::answer(AnswerButton button) {
-    const std::string before = m_store.readText(store::tables::field::kAnswer);
-    const std::string correct = m_store.readText(store::tables::field::kCorrectAnswer);
-    const bool countsCurrent = m_rateCounts.version == m_store.version();
-    const std::optional<AnswerOutcome> outcome = recordAnswer(m_store, m_state, button);
+    const std::optional<AnswerOutcome> outcome = m_rateCache.recordAnswer(m_store, m_state, button);
     if (!outcome)
         return;
-    if (countsCurrent && outcome->written)
-        m_rateCounts = {m_store.version(),
-                        adjustRate(m_rateCounts.counts, before, outcome->letter, correct)};
     m_questionClock->stop();
     playSound(outcome->sound);
     // Every control showQuestion changes schedules its own repaint; redrawing
@@ -883,57 +875,55 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::layoutMainWindow() {
-    const double w = width();
-    const double h = height();
-    auto whole = [](double value) { return static_cast<int>(value); };
+    const struct {
+        QWidget* control;
+        Rect MainWindowAreas::*area;
+    } controls[] = {
+        {m_leftColumn, &MainWindowAreas::leftColumn},
+        {m_candidateBox, &MainWindowAreas::candidateBox},
+        {m_clockBox, &MainWindowAreas::clockBox},
+        {m_mainArea, &MainWindowAreas::mainArea},
+        {m_questionBox, &MainWindowAreas::questionBox},
+        {m_questionText, &MainWindowAreas::questionText},
+        {m_instructionBox, &MainWindowAreas::instructionBox},
+        {m_picture, &MainWindowAreas::picture},
+        {m_hintBox, &MainWindowAreas::hintBox},
+        {m_answerLine, &MainWindowAreas::answerLine},
+        {m_prompt, &MainWindowAreas::prompt},
+        {m_answerButtons, &MainWindowAreas::answerButtons},
+        {m_gridBox, &MainWindowAreas::gridBox},
+        {m_legendBox, &MainWindowAreas::legendBox},
+        {m_grid, &MainWindowAreas::grid},
+        {m_slider, &MainWindowAreas::slider},
+        {m_rateCaption, &MainWindowAreas::rateCaption},
+        {m_rate, &MainWindowAreas::rate},
+        {m_handIn, &MainWindowAreas::handIn},
+        {m_next, &MainWindowAreas::next},
+        {m_previous, &MainWindowAreas::previous},
+        {m_start, &MainWindowAreas::start},
+        {m_statusBar, &MainWindowAreas::statusBar},
+    };
+    MainWindowAreas areas;
+    for (const auto& [control, area] : controls) {
+        const QRect rect = control->geometry();
+        areas.*area = {rect.x(), rect.y(), rect.width(), rect.height()};
+    }
+    const WindowMetrics metrics{.width = width(),
+                                .height = height(),
+                                .statusBarHeight = m_statusBar->sizeHint().height(),
+                                .toolbarHeight = m_toolbar->height()};
+    areas = layOutMainWindow(metrics, areas);
+    for (const auto& [control, area] : controls) {
+        const Rect& rect = areas.*area;
+        control->setGeometry(rect.left, rect.top, rect.width, rect.height);
+    }
 
-    // The status bar keeps to the bottom edge, whatever the window's size.
-    const int statusHeight = m_statusBar->sizeHint().height();
-    m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
-
-    m_leftColumn->resize(160, whole((h - statusHeight - m_toolbar->height()) * 0.61));
-    m_mainArea->setGeometry(m_leftColumn->x() + m_leftColumn->width(), m_mainArea->y(),
-                            whole(w / 32 * 25 - 70), m_leftColumn->height());
-    m_questionBox->resize(m_mainArea->width() - m_legendBox->width() - 7,
-                          m_candidateBox->y() + m_candidateBox->height() - 10);
-    m_questionText->resize(m_questionBox->width() - m_picture->width() - 4,
-                           whole(m_questionBox->height() / 4.0 * 3 + 5));
-    m_instructionBox->move(m_instructionBox->x(), m_clockBox->y());
-    m_picture->move(m_questionText->x() + m_questionText->width() - 3, m_picture->y());
-    m_hintBox->move(m_questionBox->x() + m_questionBox->width() + 1, m_hintBox->y());
-    m_answerLine->move(m_answerLine->x(),
-                       m_questionBox->y() + m_questionBox->height() - m_answerLine->height() - 25);
-    m_prompt->move(m_answerLine->x() + m_answerLine->width() + 10, m_answerLine->y());
-    m_answerButtons->move(m_prompt->x() + m_prompt->width() + 2, m_answerLine->y() - 15);
-    m_gridBox->setGeometry(m_leftColumn->x() + 10, m_leftColumn->y() + m_leftColumn->height(),
-                           m_leftColumn->width() + m_questionBox->width() - 5, m_gridBox->height());
-    m_legendBox->setGeometry(m_gridBox->x() + m_gridBox->width(), m_gridBox->y(),
-                             m_legendBox->width(), m_gridBox->height());
-
-    m_grid->resize(m_gridBox->width() - 8, m_gridBox->height() - 20);
-    const int columnWidth = whole(m_grid->width() / 25.0 - 0.4);
-    const int rowHeight = whole(m_grid->height() / 4.0 - 5);
-    m_grid->horizontalHeader()->setDefaultSectionSize(columnWidth);
-    m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_grid->horizontalHeader()->setDefaultSectionSize(areas.gridColumnWidth);
+    m_grid->verticalHeader()->setDefaultSectionSize(areas.gridRowHeight);
     for (int column = 0; column < m_grid->columnCount(); ++column)
-        m_grid->setColumnWidth(column, columnWidth);
+        m_grid->setColumnWidth(column, areas.gridColumnWidth);
     for (int row = 0; row < m_grid->rowCount(); ++row)
-        m_grid->setRowHeight(row, rowHeight);
-
-    m_slider->setGeometry(m_slider->x(), m_gridBox->y() + m_gridBox->height() + 10,
-                          m_gridBox->width(), m_slider->height());
-    m_rateCaption->move(m_slider->x() + m_slider->width() + 5, m_slider->y());
-    m_rate->move(m_rateCaption->x() + m_rateCaption->width(), m_rateCaption->y());
-    m_handIn->move(m_questionBox->x() + m_questionBox->width() - m_handIn->width(),
-                   m_instructionBox->y() + 2);
-    m_next->move(m_handIn->x() - m_next->width() - 5, m_handIn->y());
-    m_previous->move(m_next->x() - m_previous->width() - 5, m_next->y());
-
-    // 开始 stands to the right of the main area; left where the form put it,
-    // the stretched main area would cover it.
-    const int mainRight = m_mainArea->x() + m_mainArea->width();
-    m_start->move(mainRight + std::max(0, (width() - mainRight - m_start->width()) / 2),
-                  m_start->y());
+        m_grid->setRowHeight(row, areas.gridRowHeight);
 }
 
 }  // namespace client

@@ -14,6 +14,7 @@
 #include "client/logic/modes.h"
 #include "client/logic/navigation.h"
 #include "client/logic/presentation.h"
+#include "client/logic/rate_cache.h"
 #include "client/logic/run_state.h"
 #include "client/windows/hand_in_confirm_window.h"
 #include "platform/platform.h"
@@ -143,13 +144,10 @@ private:
     QGroupBox* m_clockBox = nullptr;      // 分组框8
     QLabel* m_clock = nullptr;            // 标签8
 
-    QGroupBox* m_mainArea = nullptr;  // 分组框1
-    QWidget* m_numberLine = nullptr;  // 标签2..标签6
-    store::Bytes m_shownPicture;      // what 图片框1 shows
-    struct {
-        std::uint64_t version = 0;  // of the table they were counted on
-        RateCounts counts;
-    } m_rateCounts;
+    QGroupBox* m_mainArea = nullptr;           // 分组框1
+    QWidget* m_numberLine = nullptr;           // 标签2..标签6
+    store::Bytes m_shownPicture;               // what 图片框1 shows
+    RateCache m_rateCache;                     // for 标签10
     QLabel* m_questionNumber = nullptr;        // 标签3
     QLabel* m_questionCount = nullptr;         // 标签5
     QGroupBox* m_questionBox = nullptr;        // 分组框9
