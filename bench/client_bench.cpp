@@ -78,6 +78,7 @@ void showAndAnswer(benchmark::State& state) {
     run.programDir = dir.path().toStdString();
     store::RecordStore store(dir.path().toStdString());
     client::MainWindow window(run, store, fake.platform(), [] {});
+    window.start();
     window.resize(1280, 1024);
     window.show();
     store.openTable(kSession);

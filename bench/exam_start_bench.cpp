@@ -86,7 +86,7 @@ void examStart(benchmark::State& state, const QString& dir) {
     run.bankFile = std::string(tables::kCarBank);
     store::RecordStore store(dir.toStdString());
     client::MainWindow window(run, store, fake.platform(), [] {});
-    if (!window.startedUp()) {
+    if (!window.start()) {
         state.SkipWithError("start-up failed");
         return;
     }

@@ -97,7 +97,11 @@ SettingsWindow::SettingsWindow(store::RecordStore& store, platform::Platform pla
     : QDialog(parent), m_store(store), m_platform(platform) {
     createControls();
     showSettings(initialSettings());
+}
+
+bool SettingsWindow::start() {
     load();
+    return m_loaded;
 }
 
 void SettingsWindow::createControls() {

@@ -159,7 +159,7 @@ int main(int argc, char* argv[]) {
         messageBoxes,     services.inputBox, services.fileChooser, services.sound, services.hotkeys,
         services.numLock, services.programs, services.directories, services.clock, services.random};
     client::MainWindow window(state, store, withRealBoxes, [] {});
-    if (!window.startedUp()) {
+    if (!window.start()) {
         std::fprintf(stderr, "client_screens: start-up failed\n");
         return 1;
     }

@@ -23,6 +23,7 @@ private slots:
         QVERIFY(fixture.makeClasses({{"C1", "first"}, {"B2", "second"}, {"C1", "later"}}));
         CandidateSignInWindow window(fixture.state, fixture.store(), fixture.platform(),
                                      fixture.quit());
+        window.start();
 
         QCOMPARE(window.windowTitle(), qtText(text::kSignInCaption));
         QCOMPARE(window.size(), QSize(783, 600));
@@ -58,6 +59,7 @@ private slots:
         QVERIFY(fixture.makeProgramDir(classes, {{.text = "q1"}, {.text = "q2"}}));
         CandidateSignInWindow window(fixture.state, fixture.store(), fixture.platform(),
                                      fixture.quit());
+        window.start();
         window.show();
 
         control<QComboBox>(window, "组合框2")->setCurrentIndex(position);
@@ -87,6 +89,7 @@ private slots:
             QVERIFY(fixture.removeTable(store::tables::kLicenceClasses));
         CandidateSignInWindow window(fixture.state, fixture.store(), fixture.platform(),
                                      fixture.quit());
+        window.start();
         window.show();
 
         control<QPushButton>(window, "按钮1")->click();
@@ -103,6 +106,7 @@ private slots:
         QVERIFY(fixture.removeTable(store::tables::kCarBank));
         CandidateSignInWindow window(fixture.state, fixture.store(), fixture.platform(),
                                      fixture.quit());
+        window.start();
         window.show();
 
         control<QPushButton>(window, "按钮1")->click();

@@ -81,6 +81,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(window.startedUp());
         QCOMPARE(fixture.quits, 0);
 
@@ -128,8 +129,8 @@ private slots:
         QWidget signIn;
         signIn.show();
 
-        MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit(),
-                          &signIn);
+        MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start(&signIn);
 
         QVERIFY(!window.startedUp());
         QCOMPARE(fixture.quits, 1);
@@ -163,6 +164,7 @@ private slots:
         fixture.fake.directories.setWorkingDir(QStringLiteral("/somewhere/else"));
         {
             MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+            window.start();
             window.show();
             QVERIFY(window.startedUp());
             QCOMPARE(control<QLabel>(window, "标签11")->isVisible(), hintShown);
@@ -182,6 +184,7 @@ private slots:
         SignedIn fixture({.keypad = "0"});
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(startSession(fixture, window, {{.correct = "C"}, {.correct = "A"}},
                              SessionMode::Sequential));
         const std::vector<int>& codes = store::tables::defaultHotkeyCodes();
@@ -200,6 +203,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         fixture.fake.clock.set(QDateTime(QDate(2024, 3, 10), QTime(9, 5, 3)));  // a Sunday
 
         window.onTitleClockTick();
@@ -252,6 +256,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
 
         QVERIFY(startSession(fixture, window,
@@ -284,6 +289,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(startSession(fixture, window,
                              {{.answer = "A"}, {.answer = "A"}, {.answer = "B"}, {}},
                              SessionMode::Sequential));
@@ -301,6 +307,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(startSession(fixture, window,
                              {{.picture = pngBytes}, {.picture = store::Bytes{'n', 'o', 't'}}},
                              SessionMode::Sequential));
@@ -344,6 +351,7 @@ private slots:
         SignedIn fixture({.familiarSeconds = 10});
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(startSession(fixture, window, {{.type = type, .correct = "A"}, {}},
                              static_cast<SessionMode>(sessionMode)));
         fixture.state.questionSeconds = static_cast<std::int16_t>(secondsSpent);
@@ -364,6 +372,7 @@ private slots:
         SignedIn fixture({.autoNext = "是"});
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(startSession(fixture, window, {{}, {}}, SessionMode::Sequential));
 
         control<QPushButton>(window, "按钮1")->click();
@@ -382,6 +391,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(startSession(fixture, window, {{}, {}, {}}, SessionMode::Random));
         auto* questionClock = control<QTimer>(window, "时钟3");
 
@@ -410,6 +420,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         std::vector<Question> questions(26);
         for (int i = 0; i < 26; ++i)
             questions[static_cast<std::size_t>(i)].text = "q" + std::to_string(i + 1);
@@ -437,6 +448,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(startSession(fixture, window, {{}, {}}, SessionMode::Sequential));
         window.resetToIdle();
         QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
@@ -467,6 +479,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         fixture.state.sessionMode = static_cast<SessionMode>(sessionMode);
         auto* toolbar = control<QToolBar>(window, "工具条1");
@@ -521,6 +534,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.resize(size);
         window.show();
         QVERIFY(startSession(fixture, window, std::vector<Question>(100), SessionMode::Sequential));

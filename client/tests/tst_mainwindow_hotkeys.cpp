@@ -129,6 +129,7 @@ private slots:
         {
             MainWindow window(client.state, client.store(), client.desktopPlatform(),
                               client.quit());
+            window.start();
             window.show();
             OtherWindow other;
             QVERIFY(QTest::qWaitForWindowActive(&other.edit));
@@ -170,6 +171,7 @@ private slots:
         DesktopClient client("0", bankOf(store::tables::kChoice, "C"));
         QVERIFY(client.ready);
         MainWindow window(client.state, client.store(), client.desktopPlatform(), client.quit());
+        window.start();
         window.show();
         OtherWindow other;
         QVERIFY(QTest::qWaitForWindowActive(&other.edit));
@@ -190,6 +192,7 @@ private slots:
         DesktopClient client("1", bankOf(store::tables::kChoice, "C"));
         QVERIFY(client.ready);
         MainWindow window(client.state, client.store(), client.desktopPlatform(), client.quit());
+        window.start();
         window.show();
         OtherWindow other;
         QVERIFY(QTest::qWaitForWindowActive(&other.edit));

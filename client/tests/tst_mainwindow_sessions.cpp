@@ -242,6 +242,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
 
         if (entry == QStringLiteral("toolbar"))
@@ -285,6 +286,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         fixture.fake.messageBoxes.answerNext(Answer::Cancel);
 
@@ -322,6 +324,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(window.startedUp());
         QVERIFY(fixture.removeTable(missingTable.toStdString()));
 
@@ -348,6 +351,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         fixture.state.parameters.passMark = static_cast<std::int16_t>(passMark);
         control<QPushButton>(window, "按钮7")->click();
@@ -378,6 +382,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         control<QToolBar>(window, "工具条1")->hide();
         const int tf = store::tables::kTrueFalse;
@@ -443,6 +448,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         control<QPushButton>(window, "按钮7")->click();
         window.answer(AnswerButton::C);
@@ -477,6 +483,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         control<QPushButton>(window, "按钮7")->click();
         answerPaper(window, fixture, 3, 0);
@@ -514,6 +521,7 @@ private slots:
         HookedBoxes boxes(fixture.fake.messageBoxes);
         MainWindow window(fixture.state, fixture.store(), withBoxes(fixture, boxes),
                           fixture.quit());
+        window.start();
         window.show();
         control<QPushButton>(window, "按钮7")->click();
         fixture.fake.messageBoxes.clearShown();
@@ -547,6 +555,7 @@ private slots:
         HookedBoxes boxes(fixture.fake.messageBoxes);
         MainWindow window(fixture.state, fixture.store(), withBoxes(fixture, boxes),
                           fixture.quit());
+        window.start();
         window.show();
         fixture.state.parameters.examMinutes = 1;
         control<QPushButton>(window, "按钮7")->click();
@@ -587,6 +596,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.onToolbarClick(ToolbarAction::SequentialPractice);
         QVERIFY(clockRunning(window));
         for (int second = 0; second < 59; ++second)
@@ -621,6 +631,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         window.onToolbarClick(ToolbarAction::SequentialPractice);
         fixture.state.sessionMode = static_cast<SessionMode>(sessionMode);
@@ -647,6 +658,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(fixture.press("交卷"));
         QVERIFY(fixture.press("结束"));
         QVERIFY(fixture.fake.messageBoxes.shown().empty());
@@ -662,6 +674,7 @@ private slots:
         // Category 3 is excluded for C1; category 7 has no row at all and stays.
         QVERIFY(fixture.makeScheme({{1, "C1", 10}, {3, "C1", 0}, {7, "C2", 0}}));
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         control<QLabel>(window, "标签10")->hide();
 
@@ -686,6 +699,7 @@ private slots:
         SignedIn fixture({{.text = "one"}, {.text = "two"}, {.text = "three"}});
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         // Take the third, then the first, then the one left.
         for (int k : {3, 1, 1})
             fixture.fake.random.queue(k);
@@ -706,6 +720,7 @@ private slots:
         SignedIn fixture(tenQuestions(), {.keypad = "0", .familiarSeconds = 10});
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         window.onToolbarClick(ToolbarAction::TargetedPractice);
         QCOMPARE(fixture.shownTexts(), std::vector<QString>{qtText(text::kAskTargeted)});
@@ -776,6 +791,7 @@ private slots:
             QVERIFY(transaction.commit());
         }
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         window.onToolbarClick(ToolbarAction::SequentialPractice);
 
@@ -805,6 +821,7 @@ private slots:
         RunState state;
         int quits = 0;
         CandidateSignInWindow signIn(state, store, fake.platform(), [&quits] { ++quits; });
+        signIn.start();
         signIn.show();
         QCOMPARE(control<QComboBox>(signIn, "组合框2")->currentIndex(), 0);
         control<QPushButton>(signIn, "按钮1")->click();

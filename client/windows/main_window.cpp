@@ -94,7 +94,7 @@ QString twoDigits(int value) {
 }  // namespace
 
 MainWindow::MainWindow(RunState& state, store::RecordStore& store, platform::Platform platform,
-                       std::function<void()> quit, QWidget* signInWindow)
+                       std::function<void()> quit)
     : QWidget(nullptr),
       m_state(state),
       m_store(store),
@@ -102,7 +102,11 @@ MainWindow::MainWindow(RunState& state, store::RecordStore& store, platform::Pla
       m_quit(quit ? std::move(quit) : std::function<void()>(quitAfterFailure)) {
     createControls();
     connectControls();
+}
+
+bool MainWindow::start(QWidget* signInWindow) {
     m_startedUp = onMainWindowCreated(signInWindow);
+    return m_startedUp;
 }
 
 MainWindow::~MainWindow() {
@@ -811,12 +815,14 @@ void MainWindow::onToolbarClick(ToolbarAction action) {
             break;
         case ToolbarAction::Settings: {
             config::SettingsWindow settings(m_store, m_platform, this);
-            settings.exec();
+            if (settings.start())
+                settings.exec();
             break;
         }
         case ToolbarAction::Scheme: {
             config::SchemeWindow scheme(m_store, m_platform, config::SchemeHost::ExamClient, this);
-            scheme.exec();
+            if (scheme.start())
+                scheme.exec();
             break;
         }
     }

@@ -35,18 +35,22 @@ namespace client {
 
 class MainWindow final : public QWidget {
 public:
-    // Runs the start-up at once: parameters, keypad hotkeys, status bar and the
-    // candidate's first working copy (state.candidateClass and state.bankFile
-    // must be set). `signInWindow`, if given, is hidden. When start-up fails
-    // the failure has been reported, `quit` has been called (by default the
-    // event loop quits) and startedUp() is false: the caller discards the
-    // window without showing it.
+    // Builds the controls at their design-time places; start() brings the
+    // window up. `quit` ends the program after a failed start-up (by default
+    // the event loop quits).
     MainWindow(RunState& state, store::RecordStore& store, platform::Platform platform,
-               std::function<void()> quit = {}, QWidget* signInWindow = nullptr);
+               std::function<void()> quit = {});
     // Leaves Num Lock off, releases the hotkeys and returns to the program
     // directory.
     ~MainWindow() override;
 
+    // The start-up: full screen, parameters, keypad hotkeys, status bar and
+    // the candidate's first working copy (state.candidateClass and
+    // state.bankFile must be set). `signInWindow`, if given, is hidden. True
+    // when the window is ready to show; otherwise the failure has been
+    // reported, `quit` has been called and the caller discards the window
+    // without showing it. Called once.
+    bool start(QWidget* signInWindow = nullptr);
     bool startedUp() const { return m_startedUp; }
 
     // Puts the current record of the current table on screen. Precondition:

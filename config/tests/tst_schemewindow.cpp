@@ -186,6 +186,7 @@ private slots:
         SchemeFixture fixture;
         QVERIFY(fixture.makeSmall());
         SchemeWindow window(fixture.store(), fixture.fake.platform(), host);
+        window.start();
         QVERIFY(window.ready());
         QVERIFY(fixture.fake.messageBoxes.shown().empty());
 
@@ -222,6 +223,7 @@ private slots:
         SchemeFixture fixture;
         QVERIFY(fixture.makeSmall());
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.start();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         fixture.fake.inputBox.answerNext(7);
@@ -263,6 +265,7 @@ private slots:
         QVERIFY(fixture.makeSmall());
         const Dump before = fixture.schemeOnDisk();
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.start();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -288,6 +291,7 @@ private slots:
         SchemeFixture fixture;
         QVERIFY(fixture.make({}, {{1, kCars, 10}}));
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.start();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(grid(window)->rowCount(), 1);
@@ -332,6 +336,7 @@ private slots:
         SchemeFixture fixture;
         QVERIFY(fixture.makeSmall());
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.start();
         window.show();
         const Dump before = fixture.schemeOnDisk();
         if (!removeBeforeEdit.isEmpty())
@@ -358,6 +363,7 @@ private slots:
         SchemeFixture fixture;
         QVERIFY(fixture.makeSmall());
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.start();
         window.show();
         const Dump before = fixture.schemeOnDisk();
         QVERIFY(fixture.store().createTable(tables::kCategories, tables::categoryLayout()));
@@ -375,6 +381,7 @@ private slots:
         SchemeFixture fixture;
         QVERIFY(fixture.make({{"常识", 1}, {"常识", 2}}, {{1, kCars, 10}, {2, kCars, 20}}));
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.start();
         fixture.fake.inputBox.answerNext(5);
 
         window.editCell(2, 1);
@@ -400,6 +407,7 @@ private slots:
         QVERIFY(fixture.removeTable(missing.toStdString()));
 
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::ExamClient);
+        window.start();
 
         QVERIFY(!window.ready());
         QVERIFY(fixture.shownMessages() == std::vector<QString>{message});
@@ -414,6 +422,7 @@ private slots:
         store::RecordStore store(dir.path().toStdString());
         platform::FakePlatform fake;
         SchemeWindow window(store, fake.platform(), SchemeHost::ExamClient);
+        window.start();
         QVERIFY(window.ready());
 
         const QJsonArray categories = demoSource("fl");
@@ -465,6 +474,7 @@ private slots:
         store::RecordStore store(dir.path().toStdString());
         platform::FakePlatform fake;
         SchemeWindow window(store, fake.platform(), SchemeHost::ExamClient);
+        window.start();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(200);

@@ -139,6 +139,7 @@ private slots:
         Fixture fixture;
         QVERIFY(fixture.makeSysPara());
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
 
         QVERIFY(window.loaded());
         QVERIFY(fixture.messages().isEmpty());
@@ -176,6 +177,7 @@ private slots:
         Fixture fixture;
         QVERIFY(fixture.makeSysPara());
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (const char* name : {"编辑框13", "编辑框14", "编辑框3", "编辑框15", "编辑框12"}) {
@@ -211,6 +213,7 @@ private slots:
         QVERIFY(fixture.makeSysPara(
             {{.autoNext = autoNext.toStdString(), .keypad = keypad.toStdString()}}));
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
 
         QCOMPARE(control<QRadioButton>(window, "单选框1")->isChecked(), autoNextOn);
         QCOMPARE(control<QRadioButton>(window, "单选框2")->isChecked(), !autoNextOn);
@@ -243,6 +246,7 @@ private slots:
         Fixture fixture;
         QVERIFY(fixture.makeSysPara({{.keypad = storedSwitch.toStdString()}}));
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
         window.show();
         auto* group = control<QGroupBox>(window, "分组框2");
 
@@ -268,6 +272,7 @@ private slots:
         Fixture fixture;
         QVERIFY(fixture.makeSysPara({{.familiarSeconds = 8, .examMinutes = 1}}));
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
 
         step(window, "调节器2", "down");
         QCOMPARE(boxText(window, "编辑框2"), QStringLiteral("0"));
@@ -294,6 +299,7 @@ private slots:
         QVERIFY(fixture.makeSysPara());
         const Record before = fixture.stored();
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         control<QLineEdit>(window, "编辑框13")->setText(QStringLiteral("60"));
@@ -328,6 +334,7 @@ private slots:
             QVERIFY(fixture.makeSysPara({}));
         bool leftUp = false;
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
         // Should exec() show the window after all, end it and say so.
         QTimer::singleShot(0, &window, [&leftUp] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -347,6 +354,7 @@ private slots:
         Fixture fixture;
         QVERIFY(fixture.makeSysPara());
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
         window.show();
         QVERIFY(fixture.removeSysPara());
 
@@ -368,6 +376,7 @@ private slots:
         Fixture fixture;
         QVERIFY(fixture.makeSysPara());
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.grab().save(QDir(dir).filePath(QStringLiteral("settings.png"))));

@@ -110,6 +110,7 @@ private slots:
         fixture.fake.directories.setWorkingDir(QStringLiteral("/srv/school"));
 
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         QCOMPARE(window.windowTitle(), qtText(window_text::kCategoryTitle));
@@ -155,6 +156,7 @@ private slots:
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
 
         auto* categories = window.findChild<QMenu*>(qtText(window_text::kCategoryMenu));
         QVERIFY(categories);
@@ -188,6 +190,7 @@ private slots:
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         clickTreeItem(window, item);
@@ -212,6 +215,7 @@ private slots:
         QVERIFY(fixture.makeStandard());
         QVERIFY(fixture.removeTable(tables::kCarBank));
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         clickTreeItem(window, 0);
@@ -239,6 +243,7 @@ private slots:
         QVERIFY(fixture.makeBank(tables::kCarBank, oddlyNumbered()));
         fixture.state.bankName = std::string(tables::kCarBank);
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
         if (item >= 0)
             clickTreeItem(window, item);
@@ -265,6 +270,7 @@ private slots:
         QVERIFY(fixture.makeStandard());
         fixture.state.startRecord = 9;
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
         if (item >= 0)
             clickTreeItem(window, item);
@@ -288,6 +294,7 @@ private slots:
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
         clickTreeItem(window, 2);
 
@@ -310,6 +317,7 @@ private slots:
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
         clickTreeItem(window, 0);
 
@@ -332,6 +340,7 @@ private slots:
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         window.resize(700, 500);
@@ -356,6 +365,7 @@ private slots:
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
         window.resize(700, 500);
         QWidget* bar = splitter(window);
