@@ -27,7 +27,7 @@ public:
 
     // Fills the grid from fl and 出题方案. When a table cannot be read the
     // failure has been reported and ready() is false; exec() then returns
-    // Rejected without showing. Returns ready(). Called once, before exec().
+    // Rejected without showing. Returns ready().
     bool start();
     bool ready() const { return m_ready; }
     int exec() override;

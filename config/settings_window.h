@@ -28,7 +28,7 @@ public:
                    QWidget* parent = nullptr);
 
     // Loads sys_para and tells the user of any trouble through the platform's
-    // message boxes. Returns loaded(). Called once, before exec().
+    // message boxes. Returns loaded().
     bool start();
 
     // False when the load found nothing to edit (sys_para did not open or

@@ -30,7 +30,7 @@ public:
                    QWidget* parent = nullptr);
 
     // Notes the working directory, fits the window to the screen, fills the
-    // tree from fl and leaves the grid with its headings only. Called once.
+    // tree from fl and leaves the grid with its headings only.
     void start();
 
     // The tree's index of `item`: 0 for "题库分类", k for the k-th category.

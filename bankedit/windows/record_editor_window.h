@@ -31,7 +31,7 @@ public:
     // Returns to state.workDir, fills the category list from fl and opens
     // state.bankName at state.startRecord. When the bank cannot be opened the
     // user has been told and ready() is false; exec() then returns Rejected
-    // without showing. Returns ready(). Called once, before exec().
+    // without showing. Returns ready().
     bool start();
     bool ready() const { return m_ready; }
     int exec() override;

@@ -5,6 +5,7 @@
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "client/logic/session_clock.h"
+#include "contract/expects.h"
 #include "store/tables.h"
 
 namespace client {
@@ -57,7 +58,8 @@ bool targetedPracticeContinues(const RunState& state) {
 
 DrawResult makeTargetedSet(store::RecordStore& store) {
     const std::string working = store.currentTableName();
-    if (working.empty() || !store.copyRecords(tables::kTargeted))
+    EXPECTS(working == tables::kWorkingCopy);
+    if (!store.copyRecords(tables::kTargeted))
         return DrawResult::TargetedFailed;
     if (!store.openTable(tables::kTargeted))
         return DrawResult::TargetedFailed;

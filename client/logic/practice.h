@@ -36,9 +36,9 @@ DrawResult startRandomPractice(store::RecordStore& store, RunState& state,
 // (sessionMode Targeted); any other mode starts afresh after the confirmation.
 bool targetedPracticeContinues(const RunState& state);
 
-// makeTargetedSet: copies the current (filtered) jiaxiao_tmp into
-// jiaxiao_ydfs and leaves jiaxiao_ydfs current on its first record,
-// jiaxiao_tmp closed.
+// makeTargetedSet: expects the (filtered) working copy jiaxiao_tmp current.
+// Copies it into jiaxiao_ydfs and leaves jiaxiao_ydfs current on its first
+// record, jiaxiao_tmp closed.
 DrawResult makeTargetedSet(store::RecordStore& store);
 
 // A fresh targeted practice after the confirmation: the working copy, its

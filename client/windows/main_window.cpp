@@ -3,6 +3,7 @@
 #include "config/scheme_window.h"
 #include "config/settings_window.h"
 #include "config/system_parameters.h"
+#include "contract/expects.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -105,6 +106,8 @@ MainWindow::MainWindow(RunState& state, store::RecordStore& store, platform::Pla
 }
 
 bool MainWindow::start(QWidget* signInWindow) {
+    EXPECTS(!m_state.candidateClass.empty());
+    EXPECTS(!m_state.bankFile.empty());
     m_startedUp = onMainWindowCreated(signInWindow);
     return m_startedUp;
 }
@@ -516,6 +519,7 @@ void MainWindow::showPicture(const store::Bytes& bytes) {
 }
 
 void MainWindow::showQuestion() {
+    EXPECTS(!m_store.currentTableName().empty());
     if (targetedPracticeFinished(m_state)) {
         showMessage(text::kAllPassed);
         resetToIdle();

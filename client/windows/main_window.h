@@ -45,17 +45,19 @@ public:
     ~MainWindow() override;
 
     // The start-up: full screen, parameters, keypad hotkeys, status bar and
-    // the candidate's first working copy (state.candidateClass and
-    // state.bankFile must be set). `signInWindow`, if given, is hidden. True
-    // when the window is ready to show; otherwise the failure has been
-    // reported, `quit` has been called and the caller discards the window
-    // without showing it. Called once.
+    // the candidate's first working copy. Precondition (checked):
+    // state.candidateClass and state.bankFile are set. `signInWindow`, if
+    // given, is hidden. True when the window is ready to show; otherwise the
+    // failure has been reported, `quit` has been called and the caller
+    // discards the window without showing it.
     bool start(QWidget* signInWindow = nullptr);
     bool startedUp() const { return m_startedUp; }
 
     // Puts the current record of the current table on screen. Precondition:
-    // the session table is current and positioned on the question whose grid
-    // cell is current and whose number the slider shows.
+    // the session table is current (checked) and positioned on the question
+    // whose grid cell is current and whose number the slider shows (not
+    // checked: another program's change to the table may renumber it
+    // meanwhile, which the store's contract allows).
     void showQuestion();
     // No session: tables closed, answer controls disabled and cleared.
     void resetToIdle();

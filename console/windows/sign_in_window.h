@@ -27,7 +27,7 @@ public:
 
     // The opening, before exec(): resets state.signInMark to 0, notes the
     // program directory and retitles `consoleWindow` (which may be null in
-    // tests). Called once.
+    // tests).
     void start(QWidget* consoleWindow);
 
     // ---- Event handlers ----
