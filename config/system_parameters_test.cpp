@@ -72,8 +72,8 @@ class SwitchTexts : public ::testing::TestWithParam<SwitchCase> {};
 
 TEST_P(SwitchTexts, OnlyTheExactTextCountsAndTheClientHidesTheHintOnlyForNo) {
     const SwitchCase& c = GetParam();
-    const SystemParameters parameters{
-        .autoNext = c.stored, .answerHint = c.stored, .keypadSwitch = c.stored};
+    SystemParameters parameters;
+    parameters.autoNext = parameters.answerHint = parameters.keypadSwitch = c.stored;
     EXPECT_EQ(parameters.autoNextOn(), c.set);
     EXPECT_EQ(parameters.hintTicked(), c.set);
     EXPECT_EQ(parameters.hintShown(), c.hintShown);

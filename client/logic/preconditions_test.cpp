@@ -52,7 +52,9 @@ protected:
         // Category 1 is excluded for C1: run on the bank, the filter would
         // purge the bank's own questions.
         testing::makeQuestions(m_store, std::string(tables::kCarBank),
-                               {{.category = 1}, {.category = 2}, {.category = 1}});
+                               {{tables::kChoice, "q1", "", "A", 1},
+                                {tables::kChoice, "q2", "", "A", 2},
+                                {tables::kChoice, "q3", "", "A", 1}});
         ASSERT_TRUE(m_store.createTable(tables::kExamScheme, tables::examSchemeLayout()));
         ASSERT_TRUE(m_store.openTable(tables::kExamScheme));
         ASSERT_TRUE(m_store.appendRecord({1, "C1", 0}));

@@ -19,7 +19,8 @@ std::vector<std::string> ticks(RunState& state, int count) {
 }
 
 TEST(ClientSessionClock, OneMinuteExamCountsDownToTimeUp) {
-    RunState state{.sessionMode = SessionMode::Exam, .parameters = {.examMinutes = 1}};
+    RunState state{.sessionMode = SessionMode::Exam};
+    state.parameters.examMinutes = 1;
     EXPECT_EQ(startExamClock(state), "1：00");
     const std::vector<std::string> first = ticks(state, 2);
     EXPECT_EQ(first, (std::vector<std::string>{"0：59", "0：58"}));
@@ -71,8 +72,8 @@ struct LengthCase {
 class ClientExamLength : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(ClientExamLength, ClampsToTheSixteenBitClock) {
-    RunState state{.sessionMode = SessionMode::Exam,
-                   .parameters = {.examMinutes = GetParam().examMinutes}};
+    RunState state{.sessionMode = SessionMode::Exam};
+    state.parameters.examMinutes = GetParam().examMinutes;
     EXPECT_EQ(examSeconds(GetParam().examMinutes), GetParam().seconds);
     EXPECT_EQ(startExamClock(state), GetParam().firstText);
     EXPECT_EQ(state.clockSeconds, GetParam().seconds);
