@@ -78,10 +78,11 @@ void showAndAnswer(benchmark::State& state) {
     run.programDir = dir.path().toStdString();
     store::RecordStore store(dir.path().toStdString());
     client::MainWindow window(run, store, fake.platform(), [] {});
+    window.start();
     window.resize(1280, 1024);
     window.show();
     store.openTable(kSession);
-    run.sessionMode = client::mode::kSequential;
+    run.sessionMode = client::SessionMode::Sequential;
     window.resetAnswerControls();
     window.buildAnswerGrid();
     window.showQuestion();

@@ -86,7 +86,7 @@ void examStart(benchmark::State& state, const QString& dir) {
     run.bankFile = std::string(tables::kCarBank);
     store::RecordStore store(dir.toStdString());
     client::MainWindow window(run, store, fake.platform(), [] {});
-    if (!window.startedUp()) {
+    if (!window.start()) {
         state.SkipWithError("start-up failed");
         return;
     }
@@ -98,7 +98,7 @@ void examStart(benchmark::State& state, const QString& dir) {
         // when the start returns.
         window.onToolbarClick(client::ToolbarAction::Exam);
         state.PauseTiming();
-        if (run.sessionMode != client::mode::kExam)
+        if (run.sessionMode != client::SessionMode::Exam)
             state.SkipWithError("the exam did not start");
         window.resetToIdle();
         state.ResumeTiming();

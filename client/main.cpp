@@ -19,6 +19,7 @@ int main(int argc, char* argv[]) {
     client::RunState state;
     store::RecordStore store;
     client::CandidateSignInWindow signIn(state, store, platform.platform());
+    signIn.start();
     signIn.show();
     return application.exec();
 }

@@ -90,6 +90,7 @@ int main(int argc, char* argv[]) {
 
     state.bankName = std::string(tables::kCarBank);
     bankedit::CategoryWindow categories(state, store, fake.platform());
+    categories.start();
     auto* tree = categories.findChild<QTreeWidget*>(QStringLiteral("树型框1"));
     tree->setCurrentItem(tree->topLevelItem(0)->child(0));
     auto* grid = categories.findChild<QTableWidget*>(QStringLiteral("高级表格1"));
@@ -99,6 +100,7 @@ int main(int argc, char* argv[]) {
 
     state.startRecord = firstWithPicture(store, state.bankName);
     bankedit::RecordEditorWindow editor(state, store, fake.platform());
+    editor.start();
     ok = editor.ready() && save(editor, outDir, "bankedit-editor.png") && ok;
     editor.close();
     return ok ? 0 : 1;

@@ -110,6 +110,7 @@ private slots:
         fixture.fake.directories.setWorkingDir(QStringLiteral("/srv/school"));
 
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         QCOMPARE(window.windowTitle(), qtText(text::kCategoryTitle));
@@ -155,6 +156,7 @@ private slots:
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
 
         auto* categories = window.findChild<QMenu*>(qtText(text::kCategoryMenu));
         QVERIFY(categories);
@@ -188,6 +190,7 @@ private slots:
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         clickTreeItem(window, item);
@@ -212,6 +215,7 @@ private slots:
         QVERIFY(fixture.makeStandard());
         QVERIFY(testsupport::removeTable(fixture.store(), tables::kCarBank));
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         clickTreeItem(window, 0);
@@ -239,6 +243,7 @@ private slots:
         QVERIFY(testsupport::makeBank(fixture.store(), tables::kCarBank, oddlyNumbered()));
         fixture.state.bankName = std::string(tables::kCarBank);
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
         if (item >= 0)
             clickTreeItem(window, item);
@@ -266,6 +271,7 @@ private slots:
         QVERIFY(fixture.makeStandard());
         fixture.state.startRecord = 9;
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
         if (item >= 0)
             clickTreeItem(window, item);
@@ -290,6 +296,7 @@ private slots:
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
         clickTreeItem(window, 2);
 
@@ -313,6 +320,7 @@ private slots:
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
         clickTreeItem(window, 0);
 
@@ -336,6 +344,7 @@ private slots:
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         window.resize(700, 500);
@@ -360,6 +369,7 @@ private slots:
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
         CategoryWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
         window.resize(700, 500);
         QWidget* bar = splitter(window);

@@ -83,6 +83,7 @@ private slots:
         fixture.fake.directories.setWorkingDir(QStringLiteral("/tmp/elsewhere"));
 
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
 
         QVERIFY(window.ready());
         QCOMPARE(window.windowTitle(), qtText(text::kEditorTitle));
@@ -116,6 +117,7 @@ private slots:
         fixture.state.startRecord = startRecord;
 
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
 
         QCOMPARE(shownText(window), shown);
         // 保存数据 there writes the record shown, not one beyond the bank.
@@ -130,6 +132,7 @@ private slots:
         QVERIFY(testsupport::removeTable(fixture.store(), tables::kCarBank));
 
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
 
         QVERIFY(!window.ready());
         QCOMPARE(fixture.messages(), QStringList{message(text::kBankOpenFailed)});
@@ -142,6 +145,7 @@ private slots:
         QVERIFY(fixture.makeStandard());
         fixture.state.startRecord = 4;
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         // Neither 编号 nor 题型 is checked: they are stored as typed.
@@ -168,6 +172,7 @@ private slots:
         QVERIFY(fixture.makeStandard());
         fixture.state.startRecord = 4;
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         {
@@ -187,6 +192,7 @@ private slots:
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         perform(window, {"按钮10"});
@@ -232,6 +238,7 @@ private slots:
         QVERIFY(fixture.makeStandard());
         fixture.state.startRecord = startRecord;
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         perform(window, steps);
@@ -252,6 +259,7 @@ private slots:
         QVERIFY(fixture.makeStandard());
         fixture.state.startRecord = 5;
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         perform(window, {"编辑框2=edited", "组合框1=3", "按钮6", "按钮5"});
@@ -292,6 +300,7 @@ private slots:
         QVERIFY(fixture.makeStandard());
         fixture.state.startRecord = 5;
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         perform(window, steps);
@@ -308,6 +317,7 @@ private slots:
         QVERIFY(fixture.makeStandard());
         fixture.state.startRecord = 4;
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         perform(window, {"编辑框6=zz", "按钮2", "编辑框2=changed", "按钮11"});
@@ -348,11 +358,13 @@ private slots:
         QVERIFY(fixture.makeStandard());
         fixture.state.startRecord = 7;
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
         store::RecordStore otherStore(fixture.dir().toStdString());
         EditorState otherState = fixture.state;
         otherState.startRecord = 5;
         RecordEditorWindow other(otherState, otherStore, fixture.platform());
+        other.start();
         other.show();
 
         perform(other, {"按钮8"});
@@ -379,6 +391,7 @@ private slots:
                                                     static_cast<qsizetype>(red.size())));
         fixture.fake.fileChooser.chooseNext(QStringLiteral("/pictures/red.png"));
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
         // As a file dialog may do.
         fixture.fake.directories.setWorkingDir(QStringLiteral("/pictures"));
@@ -421,6 +434,7 @@ private slots:
                                                     static_cast<qsizetype>(red.size())));
         fixture.fake.fileChooser.chooseNext(chosen);
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         perform(window, steps);
@@ -439,6 +453,7 @@ private slots:
                 testsupport::makeBank(fixture.store(), tables::kCarBank, questions));
         fixture.state.bankName = std::string(tables::kCarBank);
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         QVERIFY(control<QLabel>(window, "图片框1")->pixmap().isNull());
@@ -495,6 +510,7 @@ private slots:
         QVERIFY(fixture.makeStandard());
         fixture.state.startRecord = startRecord;
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         perform(window, steps);
@@ -532,6 +548,7 @@ private slots:
             EditorState motorcycles{.bankName = std::string(tables::kMotorcycleBank),
                                     .startRecord = 2};
             RecordEditorWindow window(motorcycles, fixture.store(), fixture.platform());
+            window.start();
             window.show();
             perform(window, {"按钮15", "按钮9"});
         }
@@ -539,6 +556,7 @@ private slots:
         store::RecordStore laterRun(fixture.dir().toStdString());
         fixture.state.startRecord = 3;
         RecordEditorWindow window(fixture.state, laterRun, fixture.platform());
+        window.start();
         window.show();
         perform(window, {"按钮16"});
 
@@ -582,6 +600,7 @@ private slots:
         }
         fixture.state.startRecord = 5;
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         perform(window, steps);
@@ -601,6 +620,7 @@ private slots:
         BankFixture fixture;
         QVERIFY(fixture.makeStandard());
         RecordEditorWindow window(fixture.state, fixture.store(), fixture.platform());
+        window.start();
         window.show();
 
         if (byButton)

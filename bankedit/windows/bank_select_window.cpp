@@ -69,6 +69,7 @@ void BankSelectWindow::signIn() {
     m_state.bankName = std::string(bankForChoice(chosenBank()));
     m_store.closeAllTables();
     CategoryWindow categories(m_state, m_store, m_platform, this);
+    categories.start();
     categories.exec();
 }
 

@@ -58,6 +58,9 @@ CategoryWindow::CategoryWindow(EditorState& state, store::RecordStore& store,
     // chosen the grid is nearly all empty area.
     m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &QWidget::customContextMenuRequested, this, &CategoryWindow::showEditMenu);
+}
+
+void CategoryWindow::start() {
     onCreated();
 }
 
@@ -252,7 +255,8 @@ void CategoryWindow::openRecordEditorAt(int row) {
     m_state.startRecord = startRecordFor(serial ? stdText(serial->text()) : std::string());
     {
         RecordEditorWindow editor(m_state, m_store, m_platform, this);
-        editor.exec();
+        if (editor.start())
+            editor.exec();
     }
     fillQuestionGrid();
     // Back on the row the user came from, so that the next double-click

@@ -23,11 +23,15 @@ class SplitterBar;
 
 class CategoryWindow final : public QDialog {
 public:
-    // Fills the tree from fl and leaves the grid with its headings only. The
-    // caller opens it with exec(). Store, platform services and state must
-    // outlive the window.
+    // Builds the controls; start() brings the window up and the caller then
+    // opens it with exec(). Store, platform services and state must outlive
+    // the window.
     CategoryWindow(EditorState& state, store::RecordStore& store, platform::Platform platform,
                    QWidget* parent = nullptr);
+
+    // Notes the working directory, fits the window to the screen, fills the
+    // tree from fl and leaves the grid with its headings only.
+    void start();
 
     // The tree's index of `item`: 0 for "题库分类", k for the k-th category.
     int categoryIndexOf(const QTreeWidgetItem* item) const;

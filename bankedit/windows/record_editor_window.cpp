@@ -66,7 +66,11 @@ RecordEditorWindow::RecordEditorWindow(EditorState& state, store::RecordStore& s
     : QDialog(parent), m_state(state), m_store(store), m_platform(platform) {
     createControls();
     connectButtons();
+}
+
+bool RecordEditorWindow::start() {
     onCreated();
+    return m_ready;
 }
 
 int RecordEditorWindow::exec() {

@@ -23,13 +23,16 @@ namespace bankedit {
 
 class RecordEditorWindow final : public QDialog {
 public:
-    // Returns to state.workDir, fills the category list from fl and opens
-    // state.bankName at state.startRecord. When the bank cannot be opened the
-    // user has been told and ready() is false; exec() then returns Rejected
-    // without showing. Store, platform services and state must outlive it.
+    // Builds the controls; start() opens the bank. Store, platform services
+    // and state must outlive the window.
     RecordEditorWindow(EditorState& state, store::RecordStore& store, platform::Platform platform,
                        QWidget* parent = nullptr);
 
+    // Returns to state.workDir, fills the category list from fl and opens
+    // state.bankName at state.startRecord. When the bank cannot be opened the
+    // user has been told and ready() is false; exec() then returns Rejected
+    // without showing. Returns ready().
+    bool start();
     bool ready() const { return m_ready; }
     int exec() override;
     // Closing the window, however it happens, closes the bank.

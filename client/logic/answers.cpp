@@ -29,8 +29,8 @@ int knownLevel(bool right, std::int16_t questionSeconds, std::int16_t familiarSe
     return right && questionSeconds < familiarSeconds ? 1 : 0;
 }
 
-std::string_view answerSound(bool right, std::int16_t sessionMode) {
-    if (sessionMode == mode::kExam)
+std::string_view answerSound(bool right, SessionMode sessionMode) {
+    if (sessionMode == SessionMode::Exam)
         return text::kSoundExamAnswer;
     return right ? text::kSoundRight : text::kSoundWrong;
 }
@@ -47,7 +47,8 @@ std::optional<AnswerOutcome> recordAnswer(store::RecordStore& store, RunState& s
     AnswerOutcome outcome;
     outcome.letter = answerLetter(button, questionKind(type));
     outcome.right = correct == outcome.letter;
-    outcome.known = knownLevel(outcome.right, state.questionSeconds, state.familiarSeconds);
+    outcome.known =
+        knownLevel(outcome.right, state.questionSeconds, state.parameters.familiarSeconds);
     outcome.sound = answerSound(outcome.right, state.sessionMode);
     outcome.written = store.writeFields({{std::string(field::kAnswer), std::string(outcome.letter)},
                                          {std::string(field::kKnown), outcome.known}});
@@ -55,7 +56,7 @@ std::optional<AnswerOutcome> recordAnswer(store::RecordStore& store, RunState& s
     // not take it.
     if (recorded)
         state.examRecord.setAnswer(number, std::string(outcome.letter));
-    outcome.autoAdvance = state.autoNextSetting == text::kYes;
+    outcome.autoAdvance = state.parameters.autoNextOn();
     return outcome;
 }
 

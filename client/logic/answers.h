@@ -27,7 +27,7 @@ int knownLevel(bool right, std::int16_t questionSeconds, std::int16_t familiarSe
 
 // The sound of an answer, relative to the program directory: one neutral
 // sound for every answer in the exam, right/wrong sounds elsewhere.
-std::string_view answerSound(bool right, std::int16_t sessionMode);
+std::string_view answerSound(bool right, SessionMode sessionMode);
 
 // What the window does after an answer was taken: stop 时钟3, play `sound`,
 // showQuestion and redraw, then, when `autoAdvance`, nextQuestion after

@@ -37,10 +37,10 @@ TEST(ClientAnswers, knownOnlyWhenRightAndFasterThanFamiliar) {
 }
 
 TEST(ClientAnswers, examPlaysOneSoundForEveryAnswer) {
-    EXPECT_EQ(answerSound(true, mode::kExam), "wav/yn.wav");
-    EXPECT_EQ(answerSound(false, mode::kExam), "wav/yn.wav");
-    EXPECT_EQ(answerSound(true, mode::kReview), "wav/yes.wav");
-    EXPECT_EQ(answerSound(false, mode::kSequential), "wav/no.wav");
+    EXPECT_EQ(answerSound(true, SessionMode::Exam), "wav/yn.wav");
+    EXPECT_EQ(answerSound(false, SessionMode::Exam), "wav/yn.wav");
+    EXPECT_EQ(answerSound(true, SessionMode::Review), "wav/yes.wav");
+    EXPECT_EQ(answerSound(false, SessionMode::Sequential), "wav/no.wav");
 }
 
 class ClientRecordAnswer : public ::testing::Test {
@@ -50,8 +50,8 @@ protected:
             m_store, "paper",
             {{store::tables::kTrueFalse, "t", "", "A"}, {store::tables::kChoice, "c", "", "C"}}));
         ASSERT_TRUE(m_store.openTable("paper"));
-        m_state.sessionMode = mode::kSequential;
-        m_state.familiarSeconds = 10;
+        m_state.sessionMode = SessionMode::Sequential;
+        m_state.parameters.familiarSeconds = 10;
         m_state.questionSeconds = 3;
     }
     std::string answer() { return m_store.readText(field::kAnswer); }
@@ -83,8 +83,8 @@ TEST_F(ClientRecordAnswer, writesLetterAndKnownAndALaterAnswerReplacesIt) {
 
 TEST_F(ClientRecordAnswer, choiceQuestionInExamAdvancesWhenAsked) {
     m_store.goTo(2);
-    m_state.sessionMode = mode::kExam;
-    m_state.autoNextSetting = "是";
+    m_state.sessionMode = SessionMode::Exam;
+    m_state.parameters.autoNext = "是";
     const auto outcome = recordAnswer(m_store, m_state, AnswerButton::C);
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->right);
@@ -96,9 +96,9 @@ TEST_F(ClientRecordAnswer, choiceQuestionInExamAdvancesWhenAsked) {
 }
 
 TEST_F(ClientRecordAnswer, ignoredOutsideASession) {
-    for (std::int16_t closed : {mode::kIdle, mode::kTimeUp, std::int16_t{5}}) {
+    for (SessionMode closed : {SessionMode::Idle, SessionMode::TimeUp, SessionMode{5}}) {
         m_state.sessionMode = closed;
-        EXPECT_FALSE(recordAnswer(m_store, m_state, AnswerButton::A)) << closed;
+        EXPECT_FALSE(recordAnswer(m_store, m_state, AnswerButton::A)) << static_cast<int>(closed);
     }
     EXPECT_EQ(answer(), "");
 }

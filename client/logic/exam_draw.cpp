@@ -11,6 +11,7 @@
 #include "client/logic/run_state.h"
 #include "client/logic/session_clock.h"
 #include "client/logic/texts.h"
+#include "contract/expects.h"
 #include "platform/random.h"
 #include "store/tables.h"
 
@@ -117,8 +118,7 @@ DrawResult prepareWorkingCopy(store::RecordStore& store, const RunState& state) 
 
 DrawResult removeUnexaminedCategories(store::RecordStore& store, const RunState& state) {
     const std::string working = store.currentTableName();
-    if (working.empty())
-        return DrawResult::WorkingCopyFailed;
+    EXPECTS(working == tables::kWorkingCopy);
     if (!store.openTable(tables::kExamScheme)) {
         store.selectTable(working);
         return DrawResult::SchemeFailed;
@@ -178,8 +178,7 @@ bool writeShuffled(store::RecordStore& store, const std::string& working,
 
 DrawResult shuffleWorkingCopy(store::RecordStore& store, platform::Random& random) {
     const std::string working = store.currentTableName();
-    if (working.empty())
-        return DrawResult::ShuffledFailed;
+    EXPECTS(working == tables::kWorkingCopy);
     random.seedFromClock();
     const std::vector<std::int64_t> order = drawWithoutReplacement(store.recordCount(), random);
     const bool written =
@@ -194,8 +193,7 @@ DrawResult shuffleWorkingCopy(store::RecordStore& store, platform::Random& rando
 DrawResult drawExamPaper(store::RecordStore& store, const RunState& state,
                          platform::Random& random) {
     const std::string working = store.currentTableName();
-    if (working.empty())
-        return DrawResult::ShuffledFailed;
+    EXPECTS(working == tables::kWorkingCopy);
     if (!store.openTable(tables::kExamScheme)) {
         store.closeAllTables();
         return DrawResult::SchemeFailed;
@@ -260,7 +258,7 @@ DrawResult startExamTables(store::RecordStore& store, RunState& state, platform:
         return result;
     }
     store.goFirst();
-    state.sessionMode = mode::kExam;
+    state.sessionMode = SessionMode::Exam;
     state.paperScored = false;
     state.examRecord = ExamRecord::ofPaper(store);
     startExamClock(state);

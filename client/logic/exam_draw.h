@@ -80,7 +80,7 @@ DrawResult drawExamPaper(store::RecordStore& store, const RunState& state,
 
 // The table work of startExam after the candidate confirmed: a new working
 // copy and paper. On Ok the paper is current on its first record and the run
-// state is set for a running exam: sessionMode 4, the countdown from
+// state is set for a running exam: sessionMode Exam, the countdown from
 // examMinutes (session_clock.h), clockMinutes 0, paperScored false and
 // sessionQuestionCount the paper's size. On failure the run state is
 // unchanged and all tables are closed.

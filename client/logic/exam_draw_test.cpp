@@ -276,11 +276,11 @@ TEST_F(ClientDraw, ConsecutiveStartsDrawDifferentPapersOfTheSameShape) {
 TEST_F(ClientDraw, StartSetsTheRunningExam) {
     makeScheme({{1, kCars, 3}});
     makeBank({{1, 5}});
-    m_state.examMinutes = 45;
-    m_state.sessionMode = mode::kReview;
+    m_state.parameters.examMinutes = 45;
+    m_state.sessionMode = SessionMode::Review;
     m_state.paperScored = true;
     ASSERT_EQ(draw(kCars), DrawResult::Ok);
-    EXPECT_EQ(m_state.sessionMode, mode::kExam);
+    EXPECT_EQ(m_state.sessionMode, SessionMode::Exam);
     EXPECT_FALSE(m_state.paperScored);
     EXPECT_EQ(m_state.clockSeconds, 45 * 60);
     EXPECT_EQ(m_state.clockMinutes, 0);
@@ -295,10 +295,10 @@ TEST_F(ClientDraw, StartSetsTheRunningExam) {
 TEST_F(ClientDraw, MissingTablesNameTheirMessage) {
     makeBank({{1, 5}});
     m_state.bankFile = "missing";
-    m_state.sessionMode = mode::kSequential;
+    m_state.sessionMode = SessionMode::Sequential;
     EXPECT_EQ(draw(kCars), DrawResult::WorkingCopyFailed);
     EXPECT_EQ(drawMessage(DrawResult::WorkingCopyFailed), text::kOpenDatabaseFailed);
-    EXPECT_EQ(m_state.sessionMode, mode::kSequential);
+    EXPECT_EQ(m_state.sessionMode, SessionMode::Sequential);
 
     m_state.bankFile = tables::kCarBank;  // the scheme was never made
     EXPECT_EQ(draw(kCars), DrawResult::SchemeFailed);

@@ -6,46 +6,46 @@
 
 namespace client {
 
-bool answersAllowed(std::int16_t sessionMode) {
+bool answersAllowed(SessionMode sessionMode) {
     switch (sessionMode) {
-        case mode::kSequential:
-        case mode::kRandom:
-        case mode::kTargeted:
-        case mode::kExam:
-        case mode::kReview:
-        case mode::kReserved:
+        case SessionMode::Sequential:
+        case SessionMode::Random:
+        case SessionMode::Targeted:
+        case SessionMode::Exam:
+        case SessionMode::Review:
+        case SessionMode::Reserved:
             return true;
         default:
             return false;
     }
 }
 
-bool gridNavigationAllowed(std::int16_t sessionMode) {
-    return sessionMode != mode::kIdle;
+bool gridNavigationAllowed(SessionMode sessionMode) {
+    return sessionMode != SessionMode::Idle;
 }
 
-bool handInAllowed(std::int16_t sessionMode) {
-    return answersAllowed(sessionMode) || sessionMode == mode::kTimeUp;
+bool handInAllowed(SessionMode sessionMode) {
+    return answersAllowed(sessionMode) || sessionMode == SessionMode::TimeUp;
 }
 
-bool helpAllowed(std::int16_t sessionMode) {
+bool helpAllowed(SessionMode sessionMode) {
     switch (sessionMode) {
-        case mode::kSequential:
-        case mode::kRandom:
-        case mode::kTargeted:
-        case mode::kReview:
+        case SessionMode::Sequential:
+        case SessionMode::Random:
+        case SessionMode::Targeted:
+        case SessionMode::Review:
             return true;
         default:
             return false;
     }
 }
 
-bool clockCountsDown(std::int16_t sessionMode) {
-    return sessionMode == mode::kExam;
+bool clockCountsDown(SessionMode sessionMode) {
+    return sessionMode == SessionMode::Exam;
 }
 
-bool toolbarVisible(std::int16_t sessionMode) {
-    return sessionMode != mode::kExam && sessionMode != mode::kTimeUp;
+bool toolbarVisible(SessionMode sessionMode) {
+    return sessionMode != SessionMode::Exam && sessionMode != SessionMode::TimeUp;
 }
 
 std::span<const ToolbarItem> toolbarItems() {
@@ -73,9 +73,9 @@ std::span<const ToolbarItem> toolbarItems() {
     return items;
 }
 
-std::optional<std::string_view> toolbarRefusal(ToolbarAction action, std::int16_t sessionMode) {
+std::optional<std::string_view> toolbarRefusal(ToolbarAction action, SessionMode sessionMode) {
     const bool gated = action == ToolbarAction::Settings || action == ToolbarAction::Scheme;
-    if (gated && sessionMode != mode::kIdle)
+    if (gated && sessionMode != SessionMode::Idle)
         return text::kBusy;
     return std::nullopt;
 }

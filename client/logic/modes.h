@@ -9,30 +9,31 @@
 
 namespace client {
 
-namespace mode {
-inline constexpr std::int16_t kIdle = 0;
-inline constexpr std::int16_t kSequential = 1;
-inline constexpr std::int16_t kRandom = 2;
-inline constexpr std::int16_t kTargeted = 3;
-inline constexpr std::int16_t kExam = 4;
-inline constexpr std::int16_t kTimeUp = 6;
-inline constexpr std::int16_t kReview = 9;
-// Never set, but accepted wherever a running session is.
-inline constexpr std::int16_t kReserved = 10;
-}  // namespace mode
+// Numbered as the modes always were; the gaps are no modes.
+enum class SessionMode : std::int16_t {
+    Idle = 0,
+    Sequential = 1,
+    Random = 2,
+    Targeted = 3,
+    Exam = 4,
+    TimeUp = 6,
+    Review = 9,
+    // Never set, but accepted wherever a running session is.
+    Reserved = 10,
+};
 
 // Answer buttons and hotkeys, previous and next: a practice, exam or review runs.
-bool answersAllowed(std::int16_t sessionMode);
+bool answersAllowed(SessionMode sessionMode);
 // Grid click and slider: anything but idle.
-bool gridNavigationAllowed(std::int16_t sessionMode);
+bool gridNavigationAllowed(SessionMode sessionMode);
 // 交卷: a running session, including the exam whose time is up.
-bool handInAllowed(std::int16_t sessionMode);
+bool handInAllowed(SessionMode sessionMode);
 // 帮助 (show the correct answer): practice and review, never the exam.
-bool helpAllowed(std::int16_t sessionMode);
+bool helpAllowed(SessionMode sessionMode);
 // The session clock counts down only during the exam; otherwise it counts up.
-bool clockCountsDown(std::int16_t sessionMode);
+bool clockCountsDown(SessionMode sessionMode);
 // The toolbar is hidden while an exam runs or is being handed in.
-bool toolbarVisible(std::int16_t sessionMode);
+bool toolbarVisible(SessionMode sessionMode);
 
 enum class ToolbarAction {
     SequentialPractice,
@@ -60,6 +61,6 @@ std::span<const ToolbarItem> toolbarItems();
 // The message to show instead of acting when `action` is refused in
 // `sessionMode`; nullopt when the action may go ahead. Only the settings and
 // scheme windows are gated: the starts ask their own confirmation.
-std::optional<std::string_view> toolbarRefusal(ToolbarAction action, std::int16_t sessionMode);
+std::optional<std::string_view> toolbarRefusal(ToolbarAction action, SessionMode sessionMode);
 
 }  // namespace client

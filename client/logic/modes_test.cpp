@@ -8,7 +8,7 @@ namespace client {
 namespace {
 
 TEST(ClientModes, gatesOpenForTheirModesOnly) {
-    using Gate = bool (*)(std::int16_t);
+    using Gate = bool (*)(SessionMode);
     struct Case {
         const char* name;
         Gate gate;
@@ -24,23 +24,23 @@ TEST(ClientModes, gatesOpenForTheirModesOnly) {
     for (const Case& c : cases)
         for (int m = -1; m <= 11; ++m) {
             const bool expected = std::find(c.open.begin(), c.open.end(), m) != c.open.end();
-            EXPECT_EQ(c.gate(static_cast<std::int16_t>(m)), expected) << c.name << " mode " << m;
+            EXPECT_EQ(c.gate(static_cast<SessionMode>(m)), expected) << c.name << " mode " << m;
         }
-    EXPECT_FALSE(toolbarVisible(4));
-    EXPECT_FALSE(toolbarVisible(6));
-    EXPECT_TRUE(toolbarVisible(9));
+    EXPECT_FALSE(toolbarVisible(SessionMode::Exam));
+    EXPECT_FALSE(toolbarVisible(SessionMode::TimeUp));
+    EXPECT_TRUE(toolbarVisible(SessionMode::Review));
 }
 
 TEST(ClientModes, onlySettingsAndSchemeAreRefusedOutsideIdle) {
     using enum ToolbarAction;
     for (ToolbarAction action : {Settings, Scheme}) {
-        EXPECT_EQ(toolbarRefusal(action, 0), std::nullopt);
-        EXPECT_EQ(toolbarRefusal(action, 9), "正在程序使用中或做题未结束!");
-        EXPECT_EQ(toolbarRefusal(action, 4), "正在程序使用中或做题未结束!");
+        EXPECT_EQ(toolbarRefusal(action, SessionMode::Idle), std::nullopt);
+        EXPECT_EQ(toolbarRefusal(action, SessionMode::Review), "正在程序使用中或做题未结束!");
+        EXPECT_EQ(toolbarRefusal(action, SessionMode::Exam), "正在程序使用中或做题未结束!");
     }
     for (ToolbarAction action :
          {SequentialPractice, RandomPractice, TargetedPractice, Exam, BankEditor, Quit})
-        EXPECT_EQ(toolbarRefusal(action, 9), std::nullopt);
+        EXPECT_EQ(toolbarRefusal(action, SessionMode::Review), std::nullopt);
 }
 
 TEST(ClientModes, toolbarItemsInOrder) {

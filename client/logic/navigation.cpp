@@ -12,7 +12,7 @@ namespace {
 // The hint for the record just reached, before showQuestion refines it. Off
 // the records the answer reads empty, so the hint is cleared.
 HintUpdate hintAfterMove(store::RecordStore& store, const RunState& state) {
-    if (state.sessionMode == mode::kExam)
+    if (state.sessionMode == SessionMode::Exam)
         return HintUpdate::clear();
     const AnswerPair answers = currentAnswers(store, state);
     if (answers.answer.empty())

@@ -17,7 +17,7 @@ protected:
                                            {store::tables::kChoice, "q2", "", "C"},
                                            {store::tables::kChoice, "q3", "A", "D"}}));
         ASSERT_TRUE(m_store.openTable("paper"));
-        m_state.sessionMode = mode::kSequential;
+        m_state.sessionMode = SessionMode::Sequential;
         m_state.questionSeconds = 7;
     }
 
@@ -55,7 +55,7 @@ TEST_F(ClientNavigation, nextClearsTheHintInTheExamAndOnUnanswered) {
     const auto toUnanswered = nextQuestion(m_store, m_state, 1);
     ASSERT_TRUE(toUnanswered);
     EXPECT_EQ(toUnanswered->hint, HintUpdate::clear());
-    m_state.sessionMode = mode::kExam;
+    m_state.sessionMode = SessionMode::Exam;
     const auto inExam = nextQuestion(m_store, m_state, 2);
     ASSERT_TRUE(inExam);
     EXPECT_EQ(inExam->hint, HintUpdate::clear());
@@ -88,7 +88,7 @@ TEST_F(ClientNavigation, previousMovesBackWithoutTouchingTheQuestionTime) {
 
 TEST_F(ClientNavigation, gateByMode) {
     m_store.goTo(2);
-    m_state.sessionMode = mode::kIdle;
+    m_state.sessionMode = SessionMode::Idle;
     EXPECT_FALSE(nextQuestion(m_store, m_state, 2));
     EXPECT_FALSE(previousQuestion(m_store, m_state, 2));
     EXPECT_FALSE(onGridCellClicked(m_store, m_state, "3"));
@@ -97,7 +97,7 @@ TEST_F(ClientNavigation, gateByMode) {
     EXPECT_EQ(m_state.questionSeconds, 7);
 
     // Time up: answers and buttons are closed, the grid and slider still move.
-    m_state.sessionMode = mode::kTimeUp;
+    m_state.sessionMode = SessionMode::TimeUp;
     EXPECT_FALSE(nextQuestion(m_store, m_state, 2));
     EXPECT_TRUE(onSliderMoved(m_store, m_state, 3));
     EXPECT_EQ(m_store.recordNumber(), 3);

@@ -5,6 +5,7 @@
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "client/logic/session_clock.h"
+#include "contract/expects.h"
 #include "store/tables.h"
 
 namespace client {
@@ -24,7 +25,7 @@ DrawResult filteredWorkingCopy(store::RecordStore& store, const RunState& state)
 }
 
 // The run state of a practice that starts on the current table.
-DrawResult begin(store::RecordStore& store, RunState& state, std::int16_t sessionMode,
+DrawResult begin(store::RecordStore& store, RunState& state, SessionMode sessionMode,
                  DrawResult result) {
     if (result != DrawResult::Ok) {
         store.closeAllTables();
@@ -40,7 +41,7 @@ DrawResult begin(store::RecordStore& store, RunState& state, std::int16_t sessio
 }  // namespace
 
 DrawResult startSequentialPractice(store::RecordStore& store, RunState& state) {
-    return begin(store, state, mode::kSequential, filteredWorkingCopy(store, state));
+    return begin(store, state, SessionMode::Sequential, filteredWorkingCopy(store, state));
 }
 
 DrawResult startRandomPractice(store::RecordStore& store, RunState& state,
@@ -48,16 +49,17 @@ DrawResult startRandomPractice(store::RecordStore& store, RunState& state,
     DrawResult result = filteredWorkingCopy(store, state);
     if (result == DrawResult::Ok)
         result = shuffleWorkingCopy(store, random);
-    return begin(store, state, mode::kRandom, result);
+    return begin(store, state, SessionMode::Random, result);
 }
 
 bool targetedPracticeContinues(const RunState& state) {
-    return state.sessionMode == mode::kTargeted;
+    return state.sessionMode == SessionMode::Targeted;
 }
 
 DrawResult makeTargetedSet(store::RecordStore& store) {
     const std::string working = store.currentTableName();
-    if (working.empty() || !store.copyRecords(tables::kTargeted))
+    EXPECTS(working == tables::kWorkingCopy);
+    if (!store.copyRecords(tables::kTargeted))
         return DrawResult::TargetedFailed;
     if (!store.openTable(tables::kTargeted))
         return DrawResult::TargetedFailed;
@@ -71,7 +73,7 @@ DrawResult startTargetedPractice(store::RecordStore& store, RunState& state) {
     DrawResult result = filteredWorkingCopy(store, state);
     if (result == DrawResult::Ok)
         result = makeTargetedSet(store);
-    result = begin(store, state, mode::kTargeted, result);
+    result = begin(store, state, SessionMode::Targeted, result);
     if (result == DrawResult::Ok)
         state.questionSeconds = 0;
     return result;
@@ -99,7 +101,7 @@ DrawResult continueTargetedPractice(store::RecordStore& store, RunState& state) 
         return DrawResult::TargetedFailed;
     }
     store.goFirst();
-    state.sessionMode = mode::kTargeted;
+    state.sessionMode = SessionMode::Targeted;
     state.questionSeconds = 0;
     state.sessionQuestionCount = sessionCount(store.recordCount());
     return DrawResult::Ok;

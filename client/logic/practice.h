@@ -23,27 +23,27 @@ namespace client {
 struct RunState;
 
 // 顺序出题: jiaxiao_tmp in bank order, 编号 as in the bank. On Ok jiaxiao_tmp
-// is current on its first record, sessionMode is 1 and the clock reads 0:00.
+// is current on its first record, sessionMode is Sequential and the clock reads 0:00.
 DrawResult startSequentialPractice(store::RecordStore& store, RunState& state);
 
 // 随机出题: the same set shuffled into jiaxiao_sj, 编号 1..N in the new order,
 // a fresh order at every start. On Ok jiaxiao_sj is current on its first
-// record, sessionMode is 2 and the clock reads 0:00.
+// record, sessionMode is Random and the clock reads 0:00.
 DrawResult startRandomPractice(store::RecordStore& store, RunState& state,
                                platform::Random& random);
 
 // 有的放矢 goes on with the next pass, without asking, while it runs
-// (sessionMode 3); any other mode starts afresh after the confirmation.
+// (sessionMode Targeted); any other mode starts afresh after the confirmation.
 bool targetedPracticeContinues(const RunState& state);
 
-// makeTargetedSet: copies the current (filtered) jiaxiao_tmp into
-// jiaxiao_ydfs and leaves jiaxiao_ydfs current on its first record,
-// jiaxiao_tmp closed.
+// makeTargetedSet: expects the (filtered) working copy jiaxiao_tmp current.
+// Copies it into jiaxiao_ydfs and leaves jiaxiao_ydfs current on its first
+// record, jiaxiao_tmp closed.
 DrawResult makeTargetedSet(store::RecordStore& store);
 
 // A fresh targeted practice after the confirmation: the working copy, its
 // filter and jiaxiao_ydfs. On Ok jiaxiao_ydfs is current on its first record,
-// sessionMode 3, the clock reads 0:00 and questionSeconds is 0 (the window
+// sessionMode Targeted, the clock reads 0:00 and questionSeconds is 0 (the window
 // starts 时钟3 too).
 DrawResult startTargetedPractice(store::RecordStore& store, RunState& state);
 

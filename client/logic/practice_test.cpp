@@ -65,7 +65,7 @@ TEST_F(ClientPractice, SequentialKeepsBankOrderWithoutExcludedCategories) {
     EXPECT_EQ(textColumn(m_store, field::kText),
               (std::vector<std::string>{"1-0", "7-0", "1-1", "7-1"}));
     EXPECT_EQ(numberColumn(m_store, field::kSerial), (std::vector<int>{1, 3, 4, 6}));
-    EXPECT_EQ(m_state.sessionMode, mode::kSequential);
+    EXPECT_EQ(m_state.sessionMode, SessionMode::Sequential);
     EXPECT_EQ(m_state.sessionQuestionCount, 4);
     EXPECT_EQ(m_state.clockSeconds, 0);
 }
@@ -82,7 +82,7 @@ TEST_F(ClientPractice, RandomShufflesTheSameSetAtEveryStart) {
     EXPECT_NE(first, set);
     EXPECT_EQ(numberColumn(m_store, field::kSerial),
               (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    EXPECT_EQ(m_state.sessionMode, mode::kRandom);
+    EXPECT_EQ(m_state.sessionMode, SessionMode::Random);
 
     // FakeRandom restarts from its fixed seed at every clock seeding; move it
     // on as a later time would.
@@ -100,7 +100,7 @@ TEST_F(ClientPractice, TargetedPassesDropMasteredQuestions) {
     EXPECT_EQ(m_store.currentTableName(), tables::kTargeted);
     EXPECT_FALSE(m_store.isOpen(tables::kWorkingCopy));
     ASSERT_EQ(m_store.recordCount(), 10);
-    EXPECT_EQ(m_state.sessionMode, mode::kTargeted);
+    EXPECT_EQ(m_state.sessionMode, SessionMode::Targeted);
     EXPECT_EQ(m_state.questionSeconds, 0);
     EXPECT_TRUE(targetedPracticeContinues(m_state));
 
@@ -138,7 +138,7 @@ TEST_F(ClientPractice, FreshTargetedStartDiscardsTheOldSet) {
     ASSERT_EQ(continueTargetedPractice(m_store, m_state), DrawResult::Ok);
     ASSERT_EQ(m_store.recordCount(), 3);
 
-    m_state.sessionMode = mode::kReview;
+    m_state.sessionMode = SessionMode::Review;
     ASSERT_EQ(startTargetedPractice(m_store, m_state), DrawResult::Ok);
     EXPECT_EQ(m_store.recordCount(), 4);
 }
@@ -147,7 +147,7 @@ TEST_F(ClientPractice, MissingTablesFail) {
     makeBank(2);
     m_state.bankFile = "missing";
     EXPECT_EQ(startSequentialPractice(m_store, m_state), DrawResult::WorkingCopyFailed);
-    EXPECT_EQ(m_state.sessionMode, mode::kIdle);
+    EXPECT_EQ(m_state.sessionMode, SessionMode::Idle);
 
     m_state.bankFile = tables::kCarBank;
     std::filesystem::remove(m_store.tablePath(tables::kExamScheme));

@@ -40,8 +40,9 @@ QuestionRecord readQuestion(store::RecordStore& store) {
 }
 
 const RecordedQuestion* recordedQuestion(const RunState& state, std::int64_t number) {
-    const bool examShown = state.sessionMode == mode::kExam || state.sessionMode == mode::kTimeUp ||
-                           state.sessionMode == mode::kReview;
+    const bool examShown = state.sessionMode == SessionMode::Exam ||
+                           state.sessionMode == SessionMode::TimeUp ||
+                           state.sessionMode == SessionMode::Review;
     return examShown ? state.examRecord.question(number) : nullptr;
 }
 
@@ -102,7 +103,7 @@ std::string answerMark(QuestionKind kind, std::string_view answer) {
     return {};
 }
 
-QuestionView presentQuestion(const QuestionRecord& question, std::int16_t sessionMode,
+QuestionView presentQuestion(const QuestionRecord& question, SessionMode sessionMode,
                              int sliderPosition) {
     const QuestionKind kind = questionKind(question.type);
     QuestionView view;
@@ -112,7 +113,7 @@ QuestionView presentQuestion(const QuestionRecord& question, std::int16_t sessio
     const std::string mark = answerMark(kind, question.answer);
     const std::string cellText = concat(std::to_string(sliderPosition), text::kCellLabelGap, mark);
 
-    if (question.answer.empty() || sessionMode == mode::kExam) {
+    if (question.answer.empty() || sessionMode == SessionMode::Exam) {
         // A true/false answer other than A/B (the D hotkey) has no mark: the
         // line stays empty, but the cell still shows the question as answered.
         if (kind == QuestionKind::Choice || !mark.empty())
@@ -141,7 +142,7 @@ QuestionView presentQuestion(const QuestionRecord& question, std::int16_t sessio
 }
 
 bool targetedPracticeFinished(const RunState& state) {
-    return state.sessionMode == mode::kTargeted && state.sessionQuestionCount == 0;
+    return state.sessionMode == SessionMode::Targeted && state.sessionQuestionCount == 0;
 }
 
 RateCounts countRate(store::RecordStore& store) {

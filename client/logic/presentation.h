@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/logic/modes.h"
 #include "store/record_store.h"
 
 namespace client {
@@ -110,7 +111,7 @@ std::string answerMark(QuestionKind kind, std::string_view answer);
 
 // Everything showQuestion derives from `question`. `sliderPosition` numbers
 // the cell label; the verdict stays hidden while unanswered and in the exam.
-QuestionView presentQuestion(const QuestionRecord& question, std::int16_t sessionMode,
+QuestionView presentQuestion(const QuestionRecord& question, SessionMode sessionMode,
                              int sliderPosition);
 
 // Targeted practice that has run out of questions: the window shows

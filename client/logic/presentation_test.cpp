@@ -18,7 +18,7 @@ struct PresentationCase {
     int type;
     const char* answer;
     const char* correct;
-    std::int16_t mode;
+    SessionMode mode;
     const char* answerLine;
     Hint hint;
     std::optional<CellUpdate> cell;
@@ -39,32 +39,33 @@ TEST_P(ClientPresentationCases, answerLineHintAndCell) {
 }
 
 const PresentationCase kPresentationCases[] = {
-    {"trueFalseRightA", kTrueFalse, "A", "A", mode::kSequential, "您选择的答案：√  正确",
+    {"trueFalseRightA", kTrueFalse, "A", "A", SessionMode::Sequential, "您选择的答案：√  正确",
      Hint::set("正确答案：√"), CellUpdate{CellColour::Blue, "7      √"}},
-    {"trueFalseRightB", kTrueFalse, "B", "B", mode::kRandom, "您选择的答案：×  正确",
+    {"trueFalseRightB", kTrueFalse, "B", "B", SessionMode::Random, "您选择的答案：×  正确",
      Hint::set("正确答案：×"), CellUpdate{CellColour::Blue, "7      ×"}},
-    {"trueFalseWrongA", kTrueFalse, "A", "B", mode::kSequential, "您选择的答案：√  错误",
+    {"trueFalseWrongA", kTrueFalse, "A", "B", SessionMode::Sequential, "您选择的答案：√  错误",
      Hint::set("正确答案：×"), CellUpdate{CellColour::Red, "7      √"}},
-    {"trueFalseWrongB", kTrueFalse, "B", "A", mode::kReview, "您选择的答案：×  错误",
+    {"trueFalseWrongB", kTrueFalse, "B", "A", SessionMode::Review, "您选择的答案：×  错误",
      Hint::set("正确答案：√"), CellUpdate{CellColour::Red, "7      ×"}},
-    {"choiceRight", kChoice, "C", "C", mode::kTargeted, "您选择的答案：C  正确",
+    {"choiceRight", kChoice, "C", "C", SessionMode::Targeted, "您选择的答案：C  正确",
      Hint::set("正确答案：C"), CellUpdate{CellColour::Blue, "7      C"}},
-    {"choiceWrong", kChoice, "B", "D", mode::kReview, "您选择的答案：B  错误",
+    {"choiceWrong", kChoice, "B", "D", SessionMode::Review, "您选择的答案：B  错误",
      Hint::set("正确答案：D"), CellUpdate{CellColour::Red, "7      B"}},
     // Any 题型 but 0 is a choice question.
-    {"typeTwoIsChoice", 2, "B", "D", mode::kSequential, "您选择的答案：B  错误",
+    {"typeTwoIsChoice", 2, "B", "D", SessionMode::Sequential, "您选择的答案：B  错误",
      Hint::set("正确答案：D"), CellUpdate{CellColour::Red, "7      B"}},
-    {"examHidesWrongChoice", kChoice, "B", "D", mode::kExam, "您选择的答案：　B", Hint::clear(),
-     CellUpdate{CellColour::Yellow, "7      B"}},
-    {"examHidesRightTrueFalse", kTrueFalse, "A", "A", mode::kExam, "您选择的答案：　√",
+    {"examHidesWrongChoice", kChoice, "B", "D", SessionMode::Exam, "您选择的答案：　B",
+     Hint::clear(), CellUpdate{CellColour::Yellow, "7      B"}},
+    {"examHidesRightTrueFalse", kTrueFalse, "A", "A", SessionMode::Exam, "您选择的答案：　√",
      Hint::clear(), CellUpdate{CellColour::Yellow, "7      √"}},
-    {"unansweredChoice", kChoice, "", "A", mode::kSequential, "您选择的答案：　", Hint::clear(),
+    {"unansweredChoice", kChoice, "", "A", SessionMode::Sequential, "您选择的答案：　",
+     Hint::clear(), std::nullopt},
+    {"unansweredTrueFalse", kTrueFalse, "", "A", SessionMode::Review, "", Hint::clear(),
      std::nullopt},
-    {"unansweredTrueFalse", kTrueFalse, "", "A", mode::kReview, "", Hint::clear(), std::nullopt},
-    {"oddTrueFalseAnswerLeavesCellAndHint", kTrueFalse, "D", "A", mode::kSequential, "",
+    {"oddTrueFalseAnswerLeavesCellAndHint", kTrueFalse, "D", "A", SessionMode::Sequential, "",
      Hint::leave(), std::nullopt},
-    {"oddTrueFalseAnswerInExamStillAnswered", kTrueFalse, "D", "A", mode::kExam, "", Hint::clear(),
-     CellUpdate{CellColour::Yellow, "7      "}},
+    {"oddTrueFalseAnswerInExamStillAnswered", kTrueFalse, "D", "A", SessionMode::Exam, "",
+     Hint::clear(), CellUpdate{CellColour::Yellow, "7      "}},
 };
 
 INSTANTIATE_TEST_SUITE_P(, ClientPresentationCases, ::testing::ValuesIn(kPresentationCases),
@@ -80,7 +81,7 @@ TEST(ClientPresentation, questionTextCutsTrueFalseOptionsOnly) {
     QuestionRecord question;
     question.type = 0;
     question.text = "前半A.后半";
-    EXPECT_EQ(presentQuestion(question, mode::kSequential, 1).questionText, "前半");
+    EXPECT_EQ(presentQuestion(question, SessionMode::Sequential, 1).questionText, "前半");
 }
 
 TEST(ClientPresentation, questionTypeSetsButtonsAndInstruction) {
@@ -146,12 +147,12 @@ TEST(ClientPresentation, gridPlacesTwentyFivePerRow) {
 
 TEST(ClientPresentation, targetedPracticeFinishesOnlyWhenEmpty) {
     RunState state;
-    state.sessionMode = mode::kTargeted;
+    state.sessionMode = SessionMode::Targeted;
     EXPECT_TRUE(targetedPracticeFinished(state));
     state.sessionQuestionCount = 1;
     EXPECT_FALSE(targetedPracticeFinished(state));
     state = {};
-    state.sessionMode = mode::kSequential;
+    state.sessionMode = SessionMode::Sequential;
     EXPECT_FALSE(targetedPracticeFinished(state));
 }
 

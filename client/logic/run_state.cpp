@@ -20,7 +20,7 @@ std::string companyPane() {
 }
 
 std::string candidatePane(const RunState& state) {
-    std::string pane = state.schoolName;
+    std::string pane = state.parameters.schoolName;
     pane += text::kClassPrefix;
     pane += state.candidateClass;
     pane += text::kComputerPrefix;

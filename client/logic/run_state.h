@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "client/logic/exam_record.h"
+#include "client/logic/modes.h"
+#include "config/logic/system_parameters.h"
 
 namespace client {
 
@@ -19,7 +21,7 @@ struct RunState {
     std::string bankFile;
 
     // What the candidate is doing; the values and gates are in modes.h.
-    std::int16_t sessionMode = 0;
+    SessionMode sessionMode = SessionMode::Idle;
     // Seconds spent on the current question; the question timer advances it.
     std::int16_t questionSeconds = 0;
     // Records of the session table, set when a practice or exam starts.
@@ -38,13 +40,8 @@ struct RunState {
     // outside an exam and its review.
     ExamRecord examRecord;
 
-    // From sys_para, read once at start (parameters.h).
-    std::string schoolName;
-    std::int16_t passMark = 0;
-    std::int16_t familiarSeconds = 0;
-    std::int16_t examMinutes = 0;
-    std::string autoNextSetting;
-    std::string hintSetting;
+    // sys_para, read once at start (config/logic/system_parameters.h).
+    config::SystemParameters parameters;
 
     // Identifiers of the keypad hotkeys registered at start, in order.
     std::vector<int> hotkeyIds;

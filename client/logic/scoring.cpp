@@ -9,17 +9,17 @@
 
 namespace client {
 
-HandInStep handInStep(std::int16_t sessionMode) {
+HandInStep handInStep(SessionMode sessionMode) {
     switch (sessionMode) {
-        case mode::kSequential:
-        case mode::kRandom:
-        case mode::kTargeted:
-        case mode::kReview:
-        case mode::kReserved:
+        case SessionMode::Sequential:
+        case SessionMode::Random:
+        case SessionMode::Targeted:
+        case SessionMode::Review:
+        case SessionMode::Reserved:
             return HandInStep::AskQuit;
-        case mode::kExam:
+        case SessionMode::Exam:
             return HandInStep::Confirm;
-        case mode::kTimeUp:
+        case SessionMode::TimeUp:
             return HandInStep::Score;
         default:
             return HandInStep::Ignore;
@@ -32,9 +32,9 @@ bool scoreAfterConfirmation(ConfirmChoice choice, const RunState& state) {
     // the close box to count as hand-in.
     if (state.paperScored)
         return false;
-    if (state.sessionMode == mode::kTimeUp)
+    if (state.sessionMode == SessionMode::TimeUp)
         return true;
-    return choice == ConfirmChoice::HandIn && state.sessionMode == mode::kExam;
+    return choice == ConfirmChoice::HandIn && state.sessionMode == SessionMode::Exam;
 }
 
 bool beginScoring(RunState& state) {
@@ -82,8 +82,8 @@ std::string reportMessage(const PaperCounts& counts) {
     return message;
 }
 
-std::int16_t modeAfterReport(bool reviewChosen) {
-    return reviewChosen ? mode::kReview : mode::kIdle;
+SessionMode modeAfterReport(bool reviewChosen) {
+    return reviewChosen ? SessionMode::Review : SessionMode::Idle;
 }
 
 std::vector<ReviewCell> prepareReview(const ExamRecord& exam) {

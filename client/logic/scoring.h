@@ -31,7 +31,7 @@ enum class HandInStep {
     // Time up: score at once, no window.
     Score,
 };
-HandInStep handInStep(std::int16_t sessionMode);
+HandInStep handInStep(SessionMode sessionMode);
 
 // How HandInConfirmWindow closed: 确认交卷, 继续考试, or by its close box.
 enum class ConfirmChoice { HandIn, Continue, Closed };
@@ -40,7 +40,7 @@ enum class ConfirmChoice { HandIn, Continue, Closed };
 // candidate confirmed (HandIn) is scored, and only while the exam still runs
 // unscored: closing the window continues the exam, as the candidate gave no
 // consent. When the time ran out while the window was open, the time-up
-// hand-in has scored the paper already (or scores it now, sessionMode 6), so
+// hand-in has scored the paper already (or scores it now, sessionMode TimeUp), so
 // this never scores it twice.
 bool scoreAfterConfirmation(ConfirmChoice choice, const RunState& state);
 
@@ -71,9 +71,9 @@ std::string resultMessage(const PaperCounts& counts, std::int16_t passMark);
 // The counts report asking for the review (Yes/No, title text::kReportTitle).
 std::string reportMessage(const PaperCounts& counts);
 
-// sessionMode after the report: review (9) on Yes, idle (0) on No. Ending a
+// sessionMode after the report: Review on Yes, Idle on No. Ending a
 // practice or review by 交卷 also goes to idle.
-std::int16_t modeAfterReport(bool reviewChosen);
+SessionMode modeAfterReport(bool reviewChosen);
 
 // One grid cell of the review: its background and, when it changes, its text.
 struct ReviewCell {

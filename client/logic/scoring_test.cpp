@@ -104,7 +104,7 @@ void tamperWithPaper(const std::filesystem::path& dir) {
 
 TEST_F(ClientScoring, ExamIsScoredFromWhatTheClientRecordedNotFromTheFile) {
     makePaper({{kChoice, "", "", "A"}, {kChoice, "", "", "B"}, {kTf, "", "", "A"}});
-    RunState state{.sessionMode = mode::kExam, .examRecord = ExamRecord::ofPaper(m_store)};
+    RunState state{.sessionMode = SessionMode::Exam, .examRecord = ExamRecord::ofPaper(m_store)};
     m_store.goTo(2);
     ASSERT_TRUE(recordAnswer(m_store, state, AnswerButton::B));
     tamperWithPaper(m_dir.path());
@@ -126,26 +126,26 @@ TEST_F(ClientScoring, ExamIsScoredFromWhatTheClientRecordedNotFromTheFile) {
     EXPECT_EQ(cells[2].colour, CellColour::White);
 
     // Outside the exam and its review the file is what counts.
-    state.sessionMode = mode::kSequential;
+    state.sessionMode = SessionMode::Sequential;
     EXPECT_EQ(readQuestion(m_store, state).answer, "C");
 }
 
 TEST(ClientHandIn, StepOfEachMode) {
-    EXPECT_EQ(handInStep(mode::kIdle), HandInStep::Ignore);
-    for (std::int16_t practice :
-         {mode::kSequential, mode::kRandom, mode::kTargeted, mode::kReview, mode::kReserved})
-        EXPECT_EQ(handInStep(practice), HandInStep::AskQuit) << practice;
-    EXPECT_EQ(handInStep(mode::kExam), HandInStep::Confirm);
-    EXPECT_EQ(handInStep(mode::kTimeUp), HandInStep::Score);
-    EXPECT_EQ(handInStep(5), HandInStep::Ignore);
-    EXPECT_EQ(modeAfterReport(true), mode::kReview);
-    EXPECT_EQ(modeAfterReport(false), mode::kIdle);
+    EXPECT_EQ(handInStep(SessionMode::Idle), HandInStep::Ignore);
+    for (SessionMode practice : {SessionMode::Sequential, SessionMode::Random,
+                                 SessionMode::Targeted, SessionMode::Review, SessionMode::Reserved})
+        EXPECT_EQ(handInStep(practice), HandInStep::AskQuit) << static_cast<int>(practice);
+    EXPECT_EQ(handInStep(SessionMode::Exam), HandInStep::Confirm);
+    EXPECT_EQ(handInStep(SessionMode::TimeUp), HandInStep::Score);
+    EXPECT_EQ(handInStep(SessionMode{5}), HandInStep::Ignore);
+    EXPECT_EQ(modeAfterReport(true), SessionMode::Review);
+    EXPECT_EQ(modeAfterReport(false), SessionMode::Idle);
 }
 
 struct ConfirmCase {
     const char* name;
     ConfirmChoice choice;
-    std::int16_t modeAfterWindow;
+    SessionMode modeAfterWindow;
     bool scoredMeanwhile;
     bool score;
 };
@@ -161,20 +161,21 @@ TEST_P(ClientHandInConfirm, ScoresOnlyAConfirmedUnscoredPaper) {
 INSTANTIATE_TEST_SUITE_P(
     , ClientHandInConfirm,
     ::testing::Values(
-        ConfirmCase{"HandIn", ConfirmChoice::HandIn, mode::kExam, false, true},
-        ConfirmCase{"Continue", ConfirmChoice::Continue, mode::kExam, false, false},
-        ConfirmCase{"CloseBoxContinues", ConfirmChoice::Closed, mode::kExam, false, false},
-        ConfirmCase{"TimeUpUnderTheWindowScored", ConfirmChoice::HandIn, mode::kReview, true,
+        ConfirmCase{"HandIn", ConfirmChoice::HandIn, SessionMode::Exam, false, true},
+        ConfirmCase{"Continue", ConfirmChoice::Continue, SessionMode::Exam, false, false},
+        ConfirmCase{"CloseBoxContinues", ConfirmChoice::Closed, SessionMode::Exam, false, false},
+        ConfirmCase{"TimeUpUnderTheWindowScored", ConfirmChoice::HandIn, SessionMode::Review, true,
                     false},
-        ConfirmCase{"TimeUpThenIdle", ConfirmChoice::Closed, mode::kIdle, true, false},
-        ConfirmCase{"TimeUpNotYetScored", ConfirmChoice::Continue, mode::kTimeUp, false, true}),
+        ConfirmCase{"TimeUpThenIdle", ConfirmChoice::Closed, SessionMode::Idle, true, false},
+        ConfirmCase{"TimeUpNotYetScored", ConfirmChoice::Continue, SessionMode::TimeUp, false,
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClientHandIn, PaperIsScoredOnce) {
-    RunState state{.sessionMode = mode::kExam};
+    RunState state{.sessionMode = SessionMode::Exam};
     EXPECT_TRUE(beginScoring(state));
     // The time-up reaching handIn while the result report is up.
-    state.sessionMode = mode::kTimeUp;
+    state.sessionMode = SessionMode::TimeUp;
     EXPECT_FALSE(beginScoring(state));
 }
 

@@ -27,7 +27,7 @@ std::string clockText(int minutes, int seconds) {
 }
 
 std::string startExamClock(RunState& state) {
-    state.clockSeconds = examSeconds(state.examMinutes);
+    state.clockSeconds = examSeconds(state.parameters.examMinutes);
     state.clockMinutes = 0;
     state.clockSecondsPart = 0;
     return clockText(state.clockSeconds / kSecondsPerMinute, 0);
@@ -57,7 +57,7 @@ ClockTick onSessionClockTick(RunState& state) {
         if (remaining <= 0) {
             state.clockSeconds = 0;
             state.clockMinutes = 0;
-            state.sessionMode = mode::kTimeUp;
+            state.sessionMode = SessionMode::TimeUp;
             tick.timeUp = true;
         }
         return tick;

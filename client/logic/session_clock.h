@@ -42,7 +42,7 @@ struct ClockTick {
     bool stop = false;
 };
 
-// onSessionClockTick: one second of 时钟2. Counts down while sessionMode is 4
+// onSessionClockTick: one second of 时钟2. Counts down while sessionMode is Exam
 // and up otherwise. The practice count stops at its largest value instead of
 // wrapping. In an exam whose paper is being scored (the result report is up)
 // nothing changes and the tick asks to stop, so the time-up cannot start a

@@ -19,7 +19,8 @@ std::vector<std::string> ticks(RunState& state, int count) {
 }
 
 TEST(ClientSessionClock, OneMinuteExamCountsDownToTimeUp) {
-    RunState state{.sessionMode = mode::kExam, .examMinutes = 1};
+    RunState state{.sessionMode = SessionMode::Exam};
+    state.parameters.examMinutes = 1;
     EXPECT_EQ(startExamClock(state), "1：00");
     const std::vector<std::string> first = ticks(state, 2);
     EXPECT_EQ(first, (std::vector<std::string>{"0：59", "0：58"}));
@@ -30,7 +31,7 @@ TEST(ClientSessionClock, OneMinuteExamCountsDownToTimeUp) {
     const ClockTick last = onSessionClockTick(state);
     EXPECT_EQ(last.text, "0：00");
     EXPECT_TRUE(last.timeUp);
-    EXPECT_EQ(state.sessionMode, mode::kTimeUp);
+    EXPECT_EQ(state.sessionMode, SessionMode::TimeUp);
     EXPECT_EQ(state.clockSeconds, 0);
     EXPECT_EQ(state.clockMinutes, 0);
 }
@@ -41,13 +42,13 @@ TEST(ClientSessionClock, TextsPadSecondsOnly) {
     EXPECT_EQ(clockText(44, 59), "44：59");
     EXPECT_EQ(clockText(0, 10), "0：10");
 
-    RunState state{.sessionMode = mode::kExam, .clockSeconds = 606};
+    RunState state{.sessionMode = SessionMode::Exam, .clockSeconds = 606};
     EXPECT_EQ(onSessionClockTick(state).text, "10：05");
     EXPECT_EQ(state.clockSecondsPart, 5);
 }
 
 TEST(ClientSessionClock, PracticeCountsUpByMinutes) {
-    RunState state{.sessionMode = mode::kRandom};
+    RunState state{.sessionMode = SessionMode::Random};
     startPracticeClock(state);
     const std::vector<std::string> texts = ticks(state, 61);
     EXPECT_EQ(texts.front(), "0：01");
@@ -71,7 +72,8 @@ struct LengthCase {
 class ClientExamLength : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(ClientExamLength, ClampsToTheSixteenBitClock) {
-    RunState state{.sessionMode = mode::kExam, .examMinutes = GetParam().examMinutes};
+    RunState state{.sessionMode = SessionMode::Exam};
+    state.parameters.examMinutes = GetParam().examMinutes;
     EXPECT_EQ(examSeconds(GetParam().examMinutes), GetParam().seconds);
     EXPECT_EQ(startExamClock(state), GetParam().firstText);
     EXPECT_EQ(state.clockSeconds, GetParam().seconds);
@@ -91,11 +93,11 @@ INSTANTIATE_TEST_SUITE_P(, ClientExamLength,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClientSessionClock, ScoredPaperStopsTheCountdown) {
-    RunState state{.sessionMode = mode::kExam, .clockSeconds = 1, .paperScored = true};
+    RunState state{.sessionMode = SessionMode::Exam, .clockSeconds = 1, .paperScored = true};
     const ClockTick tick = onSessionClockTick(state);
     EXPECT_TRUE(tick.stop);
     EXPECT_FALSE(tick.timeUp);
-    EXPECT_EQ(state.sessionMode, mode::kExam);
+    EXPECT_EQ(state.sessionMode, SessionMode::Exam);
     EXPECT_EQ(state.clockSeconds, 1);
 }
 

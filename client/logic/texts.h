@@ -164,11 +164,6 @@ inline constexpr std::string_view kTitleWeekday = " 星期";
 inline constexpr std::string_view kWeekdayNames[] = {"日", "一", "二", "三", "四", "五", "六"};
 inline constexpr std::string_view kTimeSeparator = "：";
 
-// ---- Parameter values with a meaning ----
-inline constexpr std::string_view kYes = "是";
-inline constexpr std::string_view kNo = "否";
-inline constexpr std::string_view kKeypadOn = "0";
-
 // ---- Sounds, relative to the program directory ----
 inline constexpr std::string_view kSoundRight = "wav/yes.wav";
 inline constexpr std::string_view kSoundWrong = "wav/no.wav";

@@ -145,12 +145,12 @@ int main(int argc, char* argv[]) {
         messageBoxes,     services.inputBox, services.fileChooser, services.sound, services.hotkeys,
         services.numLock, services.programs, services.directories, services.clock, services.random};
     client::MainWindow window(state, store, withRealBoxes, [] {});
-    if (!window.startedUp()) {
+    if (!window.start()) {
         std::fprintf(stderr, "client_screens: start-up failed\n");
         return 1;
     }
     store.openTable(tables::kWorkingCopy);
-    state.sessionMode = client::mode::kSequential;
+    state.sessionMode = client::SessionMode::Sequential;
     window.resetAnswerControls();
     window.buildAnswerGrid();
     window.showQuestion();

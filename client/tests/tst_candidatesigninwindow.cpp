@@ -24,6 +24,7 @@ private slots:
             fixture.store(), {{"C1", "first"}, {"B2", "second"}, {"C1", "later"}}));
         CandidateSignInWindow window(fixture.state, fixture.store(), fixture.platform(),
                                      fixture.quit());
+        window.start();
 
         QCOMPARE(window.windowTitle(), qtText(text::kSignInCaption));
         QCOMPARE(window.size(), QSize(783, 600));
@@ -59,6 +60,7 @@ private slots:
         QVERIFY(fixture.makeProgramDir(classes, {{.text = "q1"}, {.text = "q2"}}));
         CandidateSignInWindow window(fixture.state, fixture.store(), fixture.platform(),
                                      fixture.quit());
+        window.start();
         window.show();
 
         control<QComboBox>(window, "组合框2")->setCurrentIndex(position);
@@ -88,6 +90,7 @@ private slots:
             QVERIFY(testsupport::removeTable(fixture.store(), store::tables::kLicenceClasses));
         CandidateSignInWindow window(fixture.state, fixture.store(), fixture.platform(),
                                      fixture.quit());
+        window.start();
         window.show();
 
         control<QPushButton>(window, "按钮1")->click();
@@ -104,6 +107,7 @@ private slots:
         QVERIFY(testsupport::removeTable(fixture.store(), store::tables::kCarBank));
         CandidateSignInWindow window(fixture.state, fixture.store(), fixture.platform(),
                                      fixture.quit());
+        window.start();
         window.show();
 
         control<QPushButton>(window, "按钮1")->click();

@@ -40,7 +40,7 @@ struct SignedIn : ClientFixture {
 
 // Makes `questions` the current session table, as a session start would.
 bool startSession(SignedIn& fixture, MainWindow& window, const std::vector<Question>& questions,
-                  std::int16_t sessionMode) {
+                  SessionMode sessionMode) {
     if (!testsupport::makeBank(fixture.store(), kSession, questions) ||
         !fixture.store().openTable(kSession))
         return false;
@@ -79,6 +79,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(window.startedUp());
         QCOMPARE(fixture.quits, 0);
 
@@ -98,7 +99,7 @@ private slots:
         QVERIFY(control<QTimer>(window, "时钟1")->isActive());
         QVERIFY(!control<QTimer>(window, "时钟2")->isActive());
         QVERIFY(!control<QTimer>(window, "时钟3")->isActive());
-        QCOMPARE(fixture.state.schoolName, SysPara{}.schoolName);
+        QCOMPARE(fixture.state.parameters.schoolName, SysPara{}.schoolName);
 
         // The working copy holds the class's questions, numbered.
         QVERIFY(fixture.store().openTable(store::tables::kWorkingCopy));
@@ -126,8 +127,8 @@ private slots:
         QWidget signIn;
         signIn.show();
 
-        MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit(),
-                          &signIn);
+        MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start(&signIn);
 
         QVERIFY(!window.startedUp());
         QCOMPARE(fixture.quits, 1);
@@ -161,6 +162,7 @@ private slots:
         fixture.fake.directories.setWorkingDir(QStringLiteral("/somewhere/else"));
         {
             MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+            window.start();
             window.show();
             QVERIFY(window.startedUp());
             QCOMPARE(control<QLabel>(window, "标签11")->isVisible(), hintShown);
@@ -180,8 +182,9 @@ private slots:
         SignedIn fixture({.keypad = "0"});
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
-        QVERIFY(
-            startSession(fixture, window, {{.correct = "C"}, {.correct = "A"}}, mode::kSequential));
+        window.start();
+        QVERIFY(startSession(fixture, window, {{.correct = "C"}, {.correct = "A"}},
+                             SessionMode::Sequential));
         const std::vector<int>& codes = store::tables::defaultHotkeyCodes();
 
         QVERIFY(fixture.fake.hotkeys.pressKey(codes[2]));  // c
@@ -198,6 +201,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         fixture.fake.clock.set(QDateTime(QDate(2024, 3, 10), QTime(9, 5, 3)));  // a Sunday
 
         window.onTitleClockTick();
@@ -250,6 +254,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
 
         QVERIFY(startSession(fixture, window,
@@ -258,7 +263,7 @@ private slots:
                                .answer = answer.toStdString(),
                                .correct = correct.toStdString()},
                               {}},
-                             static_cast<std::int16_t>(sessionMode)));
+                             static_cast<SessionMode>(sessionMode)));
 
         QCOMPARE(shown(window, "编辑框2"), answerLine);
         QCOMPARE(shown(window, "标签11"), hint);
@@ -282,9 +287,10 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(startSession(fixture, window,
                              {{.answer = "A"}, {.answer = "A"}, {.answer = "B"}, {}},
-                             mode::kSequential));
+                             SessionMode::Sequential));
         QCOMPARE(shown(window, "标签10"), QStringLiteral("67%"));
     }
 
@@ -295,9 +301,10 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(startSession(fixture, window,
                              {{.picture = pngBytes}, {.picture = store::Bytes{'n', 'o', 't'}}},
-                             mode::kSequential));
+                             SessionMode::Sequential));
         auto* picture = control<QLabel>(window, "图片框1");
         QCOMPARE(picture->pixmap().size(), QSize(8, 6));
 
@@ -338,8 +345,9 @@ private slots:
         SignedIn fixture({.familiarSeconds = 10});
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(startSession(fixture, window, {{.type = type, .correct = "A"}, {}},
-                             static_cast<std::int16_t>(sessionMode)));
+                             static_cast<SessionMode>(sessionMode)));
         fixture.state.questionSeconds = static_cast<std::int16_t>(secondsSpent);
         control<QTimer>(window, "时钟3")->start();
 
@@ -358,7 +366,8 @@ private slots:
         SignedIn fixture({.autoNext = "是"});
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
-        QVERIFY(startSession(fixture, window, {{}, {}}, mode::kSequential));
+        window.start();
+        QVERIFY(startSession(fixture, window, {{}, {}}, SessionMode::Sequential));
 
         control<QPushButton>(window, "按钮1")->click();
         // The move waits; the window stays responsive meanwhile.
@@ -376,7 +385,8 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
-        QVERIFY(startSession(fixture, window, {{}, {}, {}}, mode::kRandom));
+        window.start();
+        QVERIFY(startSession(fixture, window, {{}, {}, {}}, SessionMode::Random));
         auto* questionClock = control<QTimer>(window, "时钟3");
 
         control<QPushButton>(window, "超级按钮1")->click();
@@ -404,10 +414,11 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         std::vector<Question> questions(26);
         for (int i = 0; i < 26; ++i)
             questions[static_cast<std::size_t>(i)].text = "q" + std::to_string(i + 1);
-        QVERIFY(startSession(fixture, window, questions, mode::kSequential));
+        QVERIFY(startSession(fixture, window, questions, SessionMode::Sequential));
         auto* grid = control<QTableWidget>(window, "高级表格1");
         QCOMPARE(grid->rowCount(), 2);
         QCOMPARE(cell(window, 1, 0)->text(), QStringLiteral("26"));
@@ -431,9 +442,10 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
-        QVERIFY(startSession(fixture, window, {{}, {}}, mode::kSequential));
+        window.start();
+        QVERIFY(startSession(fixture, window, {{}, {}}, SessionMode::Sequential));
         window.resetToIdle();
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
         QVERIFY(fixture.store().openTable(kSession));
 
         window.answer(AnswerButton::A);
@@ -461,8 +473,9 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
-        fixture.state.sessionMode = static_cast<std::int16_t>(sessionMode);
+        fixture.state.sessionMode = static_cast<SessionMode>(sessionMode);
         auto* toolbar = control<QToolBar>(window, "工具条1");
         auto action = [&](std::string_view caption) {
             return toolbar->findChild<QAction*>(qtText(caption));
@@ -511,9 +524,10 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.resize(size);
         window.show();
-        QVERIFY(startSession(fixture, window, std::vector<Question>(100), mode::kSequential));
+        QVERIFY(startSession(fixture, window, std::vector<Question>(100), SessionMode::Sequential));
         auto* grid = control<QTableWidget>(window, "高级表格1");
 
         QVERIFY(grid->columnWidth(0) * 25 <= grid->viewport()->width());

@@ -91,13 +91,14 @@ private slots:
         {
             MainWindow window(client.state, client.store(), client.desktopPlatform(),
                               client.quit());
+            window.start();
             window.show();
             OtherWindow other;
             QVERIFY(QTest::qWaitForWindowActive(&other.edit));
             QTRY_VERIFY(m_keyboard.numLockOn());
 
             press(XK_KP_5);  // 开始
-            QTRY_COMPARE(client.state.sessionMode, mode::kExam);
+            QTRY_COMPARE(client.state.sessionMode, SessionMode::Exam);
             QVERIFY(control<QPushButton>(window, "按钮1")->isHidden());
             QVERIFY(control<QPushButton>(window, "按钮4")->isHidden());
 
@@ -121,9 +122,9 @@ private slots:
                 [](HandInConfirmWindow& w) { control<QPushButton>(w, "按钮1")->click(); });
             press(XK_KP_6);  // 结束: asks, and the window is closed
             QTRY_COMPARE(confirmations.count(), 1);
-            QCOMPARE(client.state.sessionMode, mode::kExam);
+            QCOMPARE(client.state.sessionMode, SessionMode::Exam);
             press(XK_KP_Divide);  // 交卷: asks, and the paper is handed in
-            QTRY_COMPARE(client.state.sessionMode, mode::kReview);
+            QTRY_COMPARE(client.state.sessionMode, SessionMode::Review);
             QCOMPARE(confirmations.count(), 2);
 
             QVERIFY(other.edit.text().isEmpty());
@@ -135,11 +136,12 @@ private slots:
         DesktopClient client("0", bankOf(store::tables::kChoice, "C"));
         QVERIFY(client.ready);
         MainWindow window(client.state, client.store(), client.desktopPlatform(), client.quit());
+        window.start();
         window.show();
         OtherWindow other;
         QVERIFY(QTest::qWaitForWindowActive(&other.edit));
         window.onToolbarClick(ToolbarAction::SequentialPractice);
-        QCOMPARE(client.state.sessionMode, mode::kSequential);
+        QCOMPARE(client.state.sessionMode, SessionMode::Sequential);
 
         press(XK_KP_2);  // b
         QTRY_COMPARE(client.answer(), std::string("B"));
@@ -155,6 +157,7 @@ private slots:
         DesktopClient client("1", bankOf(store::tables::kChoice, "C"));
         QVERIFY(client.ready);
         MainWindow window(client.state, client.store(), client.desktopPlatform(), client.quit());
+        window.start();
         window.show();
         OtherWindow other;
         QVERIFY(QTest::qWaitForWindowActive(&other.edit));
@@ -164,7 +167,7 @@ private slots:
         // Another program can take the keys: the window holds none of them.
         for (unsigned keysym : {XK_KP_1, XK_Return, XK_KP_Divide})
             QVERIFY2(peerCanGrab(keysym), XKeysymToString(keysym));
-        QCOMPARE(client.state.sessionMode, mode::kSequential);
+        QCOMPARE(client.state.sessionMode, SessionMode::Sequential);
         QVERIFY(client.answer().empty());
     }
 

@@ -106,7 +106,7 @@ bool startPaper(SignedIn& fixture, MainWindow& window, const std::vector<Questio
     if (!testsupport::makeBank(fixture.store(), store::tables::kExamPaper, questions) ||
         !fixture.store().openTable(store::tables::kExamPaper))
         return false;
-    fixture.state.sessionMode = mode::kExam;
+    fixture.state.sessionMode = SessionMode::Exam;
     fixture.state.paperScored = false;
     fixture.state.examRecord = ExamRecord::ofPaper(fixture.store());
     window.resetAnswerControls();
@@ -202,6 +202,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
 
         if (entry == QStringLiteral("toolbar"))
@@ -214,7 +215,7 @@ private slots:
         QCOMPARE(fixture.fake.messageBoxes.shown(),
                  (std::vector<Message>{
                      {.text = qtText(text::kAskStartExam), .buttons = Buttons::OkCancel}}));
-        QCOMPARE(fixture.state.sessionMode, mode::kExam);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Exam);
         QVERIFY(!toolbarShown(window));
         QCOMPARE(shown(window, "标签8"), QStringLiteral("45：00"));
         QCOMPARE(shown(window, "标签9"), qtText(text::kProgressLabel));
@@ -245,6 +246,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         fixture.fake.messageBoxes.answerNext(Answer::Cancel);
 
@@ -252,7 +254,7 @@ private slots:
 
         QCOMPARE(fixture.fake.messageBoxes.shown().size(), std::size_t{1});
         QCOMPARE(fixture.fake.messageBoxes.shown().front().buttons, Buttons::OkCancel);
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
         QVERIFY(toolbarShown(window));
         QVERIFY(!clockRunning(window));
         QCOMPARE(control<QTableWidget>(window, "高级表格1")->rowCount(), 0);
@@ -282,6 +284,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(window.startedUp());
         QVERIFY(testsupport::removeTable(fixture.store(), missingTable.toStdString()));
 
@@ -308,8 +311,9 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
-        fixture.state.passMark = static_cast<std::int16_t>(passMark);
+        fixture.state.parameters.passMark = static_cast<std::int16_t>(passMark);
         control<QPushButton>(window, "按钮7")->click();
         answerPaper(window, fixture, 7, 2);
         fixture.fake.messageBoxes.clearShown();
@@ -327,7 +331,7 @@ private slots:
                                         .title = qtText(text::kReportTitle),
                                         .buttons = Buttons::YesNo}}));
         // No review: back to idle with the toolbar.
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
         QVERIFY(toolbarShown(window));
         QVERIFY(!clockRunning(window));
         QVERIFY(!control<QPushButton>(window, "按钮8")->isEnabled());
@@ -339,6 +343,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         control<QToolBar>(window, "工具条1")->hide();
         const int tf = store::tables::kTrueFalse;
@@ -363,7 +368,7 @@ private slots:
         window.handIn();  // the report's default answer is Yes
 
         QCOMPARE(reports(fixture), 1);
-        QCOMPARE(fixture.state.sessionMode, mode::kReview);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Review);
         QVERIFY(toolbarShown(window));
         QVERIFY(!clockRunning(window));
         const QColor white(255, 255, 255), blue(0, 0, 255), red(255, 0, 0);
@@ -392,7 +397,7 @@ private slots:
         fixture.fake.messageBoxes.clearShown();
         window.handIn();
         QCOMPARE(fixture.shownTexts(), std::vector<QString>{qtText(text::kAskQuit)});
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
     }
 
     void onlyTheHandInButtonEndsTheExam_data() {
@@ -405,6 +410,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         control<QPushButton>(window, "按钮7")->click();
         window.answer(AnswerButton::C);
@@ -422,7 +428,7 @@ private slots:
 
         QCOMPARE(confirmations.count(), 1);
         QVERIFY(fixture.fake.messageBoxes.shown().empty());
-        QCOMPARE(fixture.state.sessionMode, mode::kExam);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Exam);
         QVERIFY(clockRunning(window));
         QVERIFY(!toolbarShown(window));
         QCOMPARE(shown(window, "标签3"), QStringLiteral("2"));
@@ -439,6 +445,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         control<QPushButton>(window, "按钮7")->click();
         answerPaper(window, fixture, 3, 0);
@@ -459,7 +466,7 @@ private slots:
             (std::vector<QString>{qtText(text::kTimeUp),
                                   QStringLiteral("本次考试未通过，请继续努力！\r\n你的得分为 3 分"),
                                   reportText(10, 3, 7, 7)}));
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
         QVERIFY(toolbarShown(window));
     }
 
@@ -477,6 +484,7 @@ private slots:
         HookedBoxes boxes(fixture.fake.messageBoxes);
         MainWindow window(fixture.state, fixture.store(), withBoxes(fixture, boxes),
                           fixture.quit());
+        window.start();
         window.show();
         control<QPushButton>(window, "按钮7")->click();
         fixture.fake.messageBoxes.clearShown();
@@ -502,7 +510,7 @@ private slots:
         QCOMPARE(fixture.fake.messageBoxes.shown().size(), std::size_t{2});
         QCOMPARE(reports(fixture), 1);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
     }
 
     void examClockCountsDownToTheForcedHandIn() {
@@ -511,8 +519,9 @@ private slots:
         HookedBoxes boxes(fixture.fake.messageBoxes);
         MainWindow window(fixture.state, fixture.store(), withBoxes(fixture, boxes),
                           fixture.quit());
+        window.start();
         window.show();
-        fixture.state.examMinutes = 1;
+        fixture.state.parameters.examMinutes = 1;
         control<QPushButton>(window, "按钮7")->click();
         QCOMPARE(shown(window, "标签8"), QStringLiteral("1：00"));
         window.onSessionClockTick();
@@ -520,14 +529,14 @@ private slots:
         for (int second = 0; second < 58; ++second)
             window.onSessionClockTick();
         QCOMPARE(shown(window, "标签8"), QStringLiteral("0：01"));
-        QCOMPARE(fixture.state.sessionMode, mode::kExam);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Exam);
 
         fixture.fake.messageBoxes.clearShown();
         std::vector<bool> enabledAtTimeUp;
         boxes.whileShown(
             [](const Message& box) { return box.text == qtText(text::kTimeUp); },
             [&] {
-                QCOMPARE(fixture.state.sessionMode, mode::kTimeUp);
+                QCOMPARE(fixture.state.sessionMode, SessionMode::TimeUp);
                 for (const char* name : {"按钮1", "超级按钮2", "按钮8"})
                     enabledAtTimeUp.push_back(control<QPushButton>(window, name)->isEnabled());
                 enabledAtTimeUp.push_back(control<QSlider>(window, "滑块条1")->isEnabled());
@@ -541,7 +550,7 @@ private slots:
         QCOMPARE(fixture.shownTexts().front(), qtText(text::kTimeUp));
         QCOMPARE(fixture.shownTexts().back(), reportText(10, 0, 10, 10));
         QCOMPARE(reports(fixture), 1);
-        QCOMPARE(fixture.state.sessionMode, mode::kReview);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Review);
         QVERIFY(!clockRunning(window));
         // The forced hand-in asks nothing.
         QTest::qWait(20);
@@ -552,6 +561,7 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.onToolbarClick(ToolbarAction::SequentialPractice);
         QVERIFY(clockRunning(window));
         for (int second = 0; second < 59; ++second)
@@ -559,7 +569,7 @@ private slots:
         QCOMPARE(shown(window, "标签8"), QStringLiteral("0：59"));
         window.onSessionClockTick();
         QCOMPARE(shown(window, "标签8"), QStringLiteral("1：00"));
-        QCOMPARE(fixture.state.sessionMode, mode::kSequential);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Sequential);
     }
 
     void handInInPracticeOnlyAsksToQuit_data() {
@@ -568,15 +578,15 @@ private slots:
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<bool>("ends");
         QTest::newRow("sequential practice quits on OK")
-            << int{mode::kSequential} << "按钮8" << Answer::Ok << true;
+            << static_cast<int>(SessionMode::Sequential) << "按钮8" << Answer::Ok << true;
         QTest::newRow("random practice stays on Cancel")
-            << int{mode::kRandom} << "结束" << Answer::Cancel << false;
+            << static_cast<int>(SessionMode::Random) << "结束" << Answer::Cancel << false;
         QTest::newRow("targeted practice quits by the 交卷 hotkey")
-            << int{mode::kTargeted} << "交卷" << Answer::Ok << true;
+            << static_cast<int>(SessionMode::Targeted) << "交卷" << Answer::Ok << true;
         QTest::newRow("review quits by the 结束 hotkey")
-            << int{mode::kReview} << "结束" << Answer::Ok << true;
+            << static_cast<int>(SessionMode::Review) << "结束" << Answer::Ok << true;
         QTest::newRow("review stays on Cancel")
-            << int{mode::kReview} << "按钮8" << Answer::Cancel << false;
+            << static_cast<int>(SessionMode::Review) << "按钮8" << Answer::Cancel << false;
     }
     void handInInPracticeOnlyAsksToQuit() {
         QFETCH(int, sessionMode);
@@ -586,9 +596,10 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         window.onToolbarClick(ToolbarAction::SequentialPractice);
-        fixture.state.sessionMode = static_cast<std::int16_t>(sessionMode);
+        fixture.state.sessionMode = static_cast<SessionMode>(sessionMode);
         window.answer(AnswerButton::A);
         fixture.fake.messageBoxes.clearShown();
         fixture.fake.messageBoxes.answerNext(answer);
@@ -601,7 +612,8 @@ private slots:
         QCOMPARE(
             fixture.fake.messageBoxes.shown(),
             (std::vector<Message>{{.text = qtText(text::kAskQuit), .buttons = Buttons::OkCancel}}));
-        QCOMPARE(fixture.state.sessionMode, ends ? mode::kIdle : sessionMode);
+        QCOMPARE(fixture.state.sessionMode,
+                 ends ? SessionMode::Idle : static_cast<SessionMode>(sessionMode));
         QCOMPARE(clockRunning(window), !ends);
         QVERIFY(toolbarShown(window));
         QCOMPARE(control<QPushButton>(window, "按钮8")->isEnabled(), !ends);
@@ -611,10 +623,11 @@ private slots:
         SignedIn fixture;
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         QVERIFY(fixture.press("交卷"));
         QVERIFY(fixture.press("结束"));
         QVERIFY(fixture.fake.messageBoxes.shown().empty());
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
     }
 
     void sequentialPracticeKeepsBankOrderWithoutExcludedCategories() {
@@ -627,13 +640,14 @@ private slots:
         QVERIFY(
             testsupport::makeScheme(fixture.store(), {{1, "C1", 10}, {3, "C1", 0}, {7, "C2", 0}}));
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         control<QLabel>(window, "标签10")->hide();
 
         window.onToolbarClick(ToolbarAction::SequentialPractice);
 
         QCOMPARE(fixture.shownTexts(), std::vector<QString>{qtText(text::kAskSequential)});
-        QCOMPARE(fixture.state.sessionMode, mode::kSequential);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Sequential);
         QCOMPARE(shown(window, "标签9"), qtText(text::kRateLabel));
         QVERIFY(!control<QLabel>(window, "标签10")->isHidden());
         QCOMPARE(shown(window, "标签8"), QStringLiteral("0：00"));
@@ -651,6 +665,7 @@ private slots:
         SignedIn fixture({{.text = "one"}, {.text = "two"}, {.text = "three"}});
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         // Take the third, then the first, then the one left.
         for (int k : {3, 1, 1})
             fixture.fake.random.queue(k);
@@ -658,7 +673,7 @@ private slots:
         window.onToolbarClick(ToolbarAction::RandomPractice);
 
         QCOMPARE(fixture.shownTexts(), std::vector<QString>{qtText(text::kAskRandom)});
-        QCOMPARE(fixture.state.sessionMode, mode::kRandom);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Random);
         QStringList order;
         for (int i = 0; i < 3; ++i) {
             order << shown(window, "编辑框3");
@@ -671,10 +686,11 @@ private slots:
         SignedIn fixture(tenQuestions(), {.keypad = "0", .familiarSeconds = 10});
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         window.onToolbarClick(ToolbarAction::TargetedPractice);
         QCOMPARE(fixture.shownTexts(), std::vector<QString>{qtText(text::kAskTargeted)});
-        QCOMPARE(fixture.state.sessionMode, mode::kTargeted);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Targeted);
         QVERIFY(control<QTimer>(window, "时钟3")->isActive());
         QCOMPARE(shown(window, "标签5"), QStringLiteral("10"));
 
@@ -691,7 +707,7 @@ private slots:
         window.onToolbarClick(ToolbarAction::TargetedPractice);
 
         QCOMPARE(fixture.fake.messageBoxes.shown().size(), std::size_t{1});  // not asked again
-        QCOMPARE(fixture.state.sessionMode, mode::kTargeted);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Targeted);
         QCOMPARE(shown(window, "标签5"), QStringLiteral("4"));
         QCOMPARE(shown(window, "标签3"), QStringLiteral("1"));
         QCOMPARE(shown(window, "编辑框3"), QStringLiteral("q7"));
@@ -710,7 +726,7 @@ private slots:
         window.onToolbarClick(ToolbarAction::TargetedPractice);
 
         QCOMPARE(fixture.shownTexts().back(), qtText(text::kAllPassed));
-        QCOMPARE(fixture.state.sessionMode, mode::kIdle);
+        QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
         QVERIFY(!clockRunning(window));
         // Going idle leaves the last question's instruction where it is.
         QCOMPARE(shown(window, "标签28"), qtText(text::kChoiceInstruction));
@@ -737,6 +753,7 @@ private slots:
         QVERIFY(testsupport::makeBank(fixture.store(), store::tables::kCarBank,
                                       std::vector<Question>(kQuestions, Question{})));
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
         window.show();
         window.onToolbarClick(ToolbarAction::SequentialPractice);
 
@@ -766,6 +783,7 @@ private slots:
         RunState state;
         int quits = 0;
         CandidateSignInWindow signIn(state, store, fake.platform(), [&quits] { ++quits; });
+        signIn.start();
         signIn.show();
         QCOMPARE(control<QComboBox>(signIn, "组合框2")->currentIndex(), 0);
         control<QPushButton>(signIn, "按钮1")->click();
@@ -774,7 +792,7 @@ private slots:
         QVERIFY(window->isVisible());
 
         control<QPushButton>(*window, "按钮7")->click();
-        QCOMPARE(state.sessionMode, mode::kExam);
+        QCOMPARE(state.sessionMode, SessionMode::Exam);
         const int total = state.sessionQuestionCount;
         QVERIFY(total > 2);
         QCOMPARE(shown(*window, "标签5"), QString::number(total));
@@ -799,7 +817,7 @@ private slots:
         QCOMPARE(boxes[0].text,
                  QStringLiteral("恭喜你，你通过了此次考试！\r\n你的得分为 %1 分").arg(total - 2));
         QCOMPARE(boxes[1].text, reportText(total, total - 2, 2, 1));
-        QCOMPARE(state.sessionMode, mode::kReview);
+        QCOMPARE(state.sessionMode, SessionMode::Review);
         QCOMPARE(background(cell(*window, 0, 0)), QColor(255, 0, 0));
         QCOMPARE(background(cell(*window, 0, 1)), QColor(0, 0, 255));
         const GridCell last = cellOf(total);
@@ -808,7 +826,7 @@ private slots:
 
         control<QPushButton>(*window, "按钮8")->click();
         QCOMPARE(fake.messageBoxes.shown().back().text, qtText(text::kAskQuit));
-        QCOMPARE(state.sessionMode, mode::kIdle);
+        QCOMPARE(state.sessionMode, SessionMode::Idle);
         QVERIFY(toolbarShown(*window));
         QCOMPARE(quits, 0);
     }

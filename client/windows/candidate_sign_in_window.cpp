@@ -70,10 +70,13 @@ CandidateSignInWindow::CandidateSignInWindow(RunState& state, store::RecordStore
       m_platform(platform),
       m_quit(quit ? std::move(quit) : std::function<void()>(quitAfterFailure)) {
     createControls();
-    onSignInCreated();
 }
 
 CandidateSignInWindow::~CandidateSignInWindow() = default;
+
+void CandidateSignInWindow::start() {
+    onSignInCreated();
+}
 
 MainWindow* CandidateSignInWindow::mainWindow() const {
     return m_mainWindow.get();
@@ -164,8 +167,8 @@ void CandidateSignInWindow::onSignInOk() {
     m_mainWindow.reset();
     m_state.bankFile = std::string(bankForPosition(m_classes->currentIndex()));
     m_store.closeAllTables();
-    m_mainWindow = std::make_unique<MainWindow>(m_state, m_store, m_platform, m_quit, this);
-    if (m_mainWindow->startedUp())
+    m_mainWindow = std::make_unique<MainWindow>(m_state, m_store, m_platform, m_quit);
+    if (m_mainWindow->start(this))
         m_mainWindow->show();
     else
         m_mainWindow.reset();

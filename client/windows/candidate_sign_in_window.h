@@ -28,6 +28,10 @@ public:
                           std::function<void()> quit = {}, QWidget* parent = nullptr);
     ~CandidateSignInWindow() override;
 
+    // The start-up, before the window is shown: notes the program directory
+    // and fills the licence classes from 准驾车型.
+    void start();
+
     // The main window opened by OK; null before OK or when it did not start.
     MainWindow* mainWindow() const;
 

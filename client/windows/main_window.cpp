@@ -1,7 +1,9 @@
 #include "client/windows/main_window.h"
 
+#include "config/logic/system_parameters.h"
 #include "config/windows/scheme_window.h"
 #include "config/windows/settings_window.h"
+#include "contract/expects.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -22,15 +24,17 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <span>
 #include <tuple>
 
-#include "client/logic/parameters.h"
 #include "client/logic/practice.h"
 #include "client/logic/presentation.h"
+#include "client/logic/rate_cache.h"
 #include "client/logic/scoring.h"
 #include "client/logic/session_clock.h"
 #include "client/logic/startup.h"
 #include "client/logic/texts.h"
+#include "client/logic/window_layout.h"
 #include "client/windows/candidate_sign_in_window.h"
 #include "client/windows/hand_in_confirm_window.h"
 #include "client/windows/qt_text.h"
@@ -91,7 +95,7 @@ QString twoDigits(int value) {
 }  // namespace
 
 MainWindow::MainWindow(RunState& state, store::RecordStore& store, platform::Platform platform,
-                       std::function<void()> quit, QWidget* signInWindow)
+                       std::function<void()> quit)
     : QWidget(nullptr),
       m_state(state),
       m_store(store),
@@ -99,7 +103,13 @@ MainWindow::MainWindow(RunState& state, store::RecordStore& store, platform::Pla
       m_quit(quit ? std::move(quit) : std::function<void()>(quitAfterFailure)) {
     createControls();
     connectControls();
+}
+
+bool MainWindow::start(QWidget* signInWindow) {
+    EXPECTS(!m_state.candidateClass.empty());
+    EXPECTS(!m_state.bankFile.empty());
     m_startedUp = onMainWindowCreated(signInWindow);
+    return m_startedUp;
 }
 
 MainWindow::~MainWindow() {
@@ -346,19 +356,19 @@ bool MainWindow::onMainWindowCreated(QWidget* signInWindow) {
     m_titleClock->start();
     onTitleClockTick();
 
-    const std::optional<Parameters> parameters = readParameters(m_store);
-    if (!parameters) {
+    const std::optional<config::SysParaContents> sysPara = config::readSystemParameters(m_store);
+    if (!sysPara) {
         m_platform.messageBoxes.show(nullptr, {.text = qtText(text::kOpenParametersFailed),
                                                .icon = platform::Icon::Information});
         m_store.closeAllTables();
         failStartup();
         return false;
     }
-    applyParameters(*parameters, m_state);
-    m_hint->setVisible(parameters->hintShown());
+    m_state.parameters = sysPara->values;
+    m_hint->setVisible(m_state.parameters.hintShown());
     m_hint->clear();
-    if (parameters->keypadOn())
-        registerKeypadHotkeys(parameters->hotkeyCodes);
+    if (m_state.parameters.keypadOn())
+        registerKeypadHotkeys(m_state.parameters.hotkeyCodes);
     m_companyPane->setText(qtText(companyPane()));
     m_candidatePane->setText(qtText(candidatePane(m_state)));
 
@@ -376,7 +386,7 @@ void MainWindow::failStartup() {
     m_quit();
 }
 
-void MainWindow::registerKeypadHotkeys(const std::vector<std::int16_t>& codes) {
+void MainWindow::registerKeypadHotkeys(std::span<const std::int16_t> codes) {
     if (!m_platform.numLock.isOn())
         m_platform.numLock.toggle();
     // The order of the sys_para key fields: a, b, c, d, 开始, 结束, 上一题,
@@ -434,7 +444,7 @@ void MainWindow::showIdleControls() {
 
 void MainWindow::resetToIdle() {
     m_store.closeAllTables();
-    m_state.sessionMode = mode::kIdle;
+    m_state.sessionMode = SessionMode::Idle;
     m_state.examRecord = {};
     m_state.questionSeconds = 0;
     m_state.clockSeconds = 0;
@@ -509,6 +519,7 @@ void MainWindow::showPicture(const store::Bytes& bytes) {
 }
 
 void MainWindow::showQuestion() {
+    EXPECTS(!m_store.currentTableName().empty());
     if (targetedPracticeFinished(m_state)) {
         showMessage(text::kAllPassed);
         resetToIdle();
@@ -539,25 +550,15 @@ void MainWindow::showQuestion() {
     }
     m_answerLine->setText(qtText(view.answerLine));
     applyHint(view.hint);
-    // Counting the whole table is the dearest part of showing a question, so
-    // the counts are kept until the table changes other than by an answer.
-    if (m_rateCounts.version != m_store.version())
-        m_rateCounts = {m_store.version(), countRate(m_store)};
-    m_rate->setText(qtText(rateText(m_rateCounts.counts)));
+    m_rate->setText(qtText(rateText(m_rateCache.counts(m_store))));
 }
 
 // ---- Answers and navigation ----
 
 void MainWindow::answer(AnswerButton button) {
-    const std::string before = m_store.readText(store::tables::field::kAnswer);
-    const std::string correct = m_store.readText(store::tables::field::kCorrectAnswer);
-    const bool countsCurrent = m_rateCounts.version == m_store.version();
-    const std::optional<AnswerOutcome> outcome = recordAnswer(m_store, m_state, button);
+    const std::optional<AnswerOutcome> outcome = m_rateCache.recordAnswer(m_store, m_state, button);
     if (!outcome)
         return;
-    if (countsCurrent && outcome->written)
-        m_rateCounts = {m_store.version(),
-                        adjustRate(m_rateCounts.counts, before, outcome->letter, correct)};
     m_questionClock->stop();
     playSound(outcome->sound);
     // Every control showQuestion changes schedules its own repaint; redrawing
@@ -727,14 +728,14 @@ void MainWindow::scorePaper() {
     m_questionClock->stop();
     const PaperCounts counts = countPaper(m_state.examRecord);
     m_scoring = true;
-    showMessage(resultMessage(counts, m_state.passMark));
+    showMessage(resultMessage(counts, m_state.parameters.passMark));
     const platform::Answer answer =
         m_platform.messageBoxes.show(this, {.text = qtText(reportMessage(counts)),
                                             .title = qtText(text::kReportTitle),
                                             .buttons = platform::Buttons::YesNo});
     m_scoring = false;
     m_state.sessionMode = modeAfterReport(answer == platform::Answer::Yes);
-    if (m_state.sessionMode == mode::kReview)
+    if (m_state.sessionMode == SessionMode::Review)
         startReview();
     else
         endSession();
@@ -818,12 +819,14 @@ void MainWindow::onToolbarClick(ToolbarAction action) {
             break;
         case ToolbarAction::Settings: {
             config::SettingsWindow settings(m_store, m_platform, this);
-            settings.exec();
+            if (settings.start())
+                settings.exec();
             break;
         }
         case ToolbarAction::Scheme: {
             config::SchemeWindow scheme(m_store, m_platform, config::SchemeHost::ExamClient, this);
-            scheme.exec();
+            if (scheme.start())
+                scheme.exec();
             break;
         }
     }
@@ -882,57 +885,55 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::layoutMainWindow() {
-    const double w = width();
-    const double h = height();
-    auto whole = [](double value) { return static_cast<int>(value); };
+    const struct {
+        QWidget* control;
+        Rect MainWindowAreas::*area;
+    } controls[] = {
+        {m_leftColumn, &MainWindowAreas::leftColumn},
+        {m_candidateBox, &MainWindowAreas::candidateBox},
+        {m_clockBox, &MainWindowAreas::clockBox},
+        {m_mainArea, &MainWindowAreas::mainArea},
+        {m_questionBox, &MainWindowAreas::questionBox},
+        {m_questionText, &MainWindowAreas::questionText},
+        {m_instructionBox, &MainWindowAreas::instructionBox},
+        {m_picture, &MainWindowAreas::picture},
+        {m_hintBox, &MainWindowAreas::hintBox},
+        {m_answerLine, &MainWindowAreas::answerLine},
+        {m_prompt, &MainWindowAreas::prompt},
+        {m_answerButtons, &MainWindowAreas::answerButtons},
+        {m_gridBox, &MainWindowAreas::gridBox},
+        {m_legendBox, &MainWindowAreas::legendBox},
+        {m_grid, &MainWindowAreas::grid},
+        {m_slider, &MainWindowAreas::slider},
+        {m_rateCaption, &MainWindowAreas::rateCaption},
+        {m_rate, &MainWindowAreas::rate},
+        {m_handIn, &MainWindowAreas::handIn},
+        {m_next, &MainWindowAreas::next},
+        {m_previous, &MainWindowAreas::previous},
+        {m_start, &MainWindowAreas::start},
+        {m_statusBar, &MainWindowAreas::statusBar},
+    };
+    MainWindowAreas areas;
+    for (const auto& [control, area] : controls) {
+        const QRect rect = control->geometry();
+        areas.*area = {rect.x(), rect.y(), rect.width(), rect.height()};
+    }
+    const WindowMetrics metrics{.width = width(),
+                                .height = height(),
+                                .statusBarHeight = m_statusBar->sizeHint().height(),
+                                .toolbarHeight = m_toolbar->height()};
+    areas = layOutMainWindow(metrics, areas);
+    for (const auto& [control, area] : controls) {
+        const Rect& rect = areas.*area;
+        control->setGeometry(rect.left, rect.top, rect.width, rect.height);
+    }
 
-    // The status bar keeps to the bottom edge, whatever the window's size.
-    const int statusHeight = m_statusBar->sizeHint().height();
-    m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
-
-    m_leftColumn->resize(160, whole((h - statusHeight - m_toolbar->height()) * 0.61));
-    m_mainArea->setGeometry(m_leftColumn->x() + m_leftColumn->width(), m_mainArea->y(),
-                            whole(w / 32 * 25 - 70), m_leftColumn->height());
-    m_questionBox->resize(m_mainArea->width() - m_legendBox->width() - 7,
-                          m_candidateBox->y() + m_candidateBox->height() - 10);
-    m_questionText->resize(m_questionBox->width() - m_picture->width() - 4,
-                           whole(m_questionBox->height() / 4.0 * 3 + 5));
-    m_instructionBox->move(m_instructionBox->x(), m_clockBox->y());
-    m_picture->move(m_questionText->x() + m_questionText->width() - 3, m_picture->y());
-    m_hintBox->move(m_questionBox->x() + m_questionBox->width() + 1, m_hintBox->y());
-    m_answerLine->move(m_answerLine->x(),
-                       m_questionBox->y() + m_questionBox->height() - m_answerLine->height() - 25);
-    m_prompt->move(m_answerLine->x() + m_answerLine->width() + 10, m_answerLine->y());
-    m_answerButtons->move(m_prompt->x() + m_prompt->width() + 2, m_answerLine->y() - 15);
-    m_gridBox->setGeometry(m_leftColumn->x() + 10, m_leftColumn->y() + m_leftColumn->height(),
-                           m_leftColumn->width() + m_questionBox->width() - 5, m_gridBox->height());
-    m_legendBox->setGeometry(m_gridBox->x() + m_gridBox->width(), m_gridBox->y(),
-                             m_legendBox->width(), m_gridBox->height());
-
-    m_grid->resize(m_gridBox->width() - 8, m_gridBox->height() - 20);
-    const int columnWidth = whole(m_grid->width() / 25.0 - 0.4);
-    const int rowHeight = whole(m_grid->height() / 4.0 - 5);
-    m_grid->horizontalHeader()->setDefaultSectionSize(columnWidth);
-    m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_grid->horizontalHeader()->setDefaultSectionSize(areas.gridColumnWidth);
+    m_grid->verticalHeader()->setDefaultSectionSize(areas.gridRowHeight);
     for (int column = 0; column < m_grid->columnCount(); ++column)
-        m_grid->setColumnWidth(column, columnWidth);
+        m_grid->setColumnWidth(column, areas.gridColumnWidth);
     for (int row = 0; row < m_grid->rowCount(); ++row)
-        m_grid->setRowHeight(row, rowHeight);
-
-    m_slider->setGeometry(m_slider->x(), m_gridBox->y() + m_gridBox->height() + 10,
-                          m_gridBox->width(), m_slider->height());
-    m_rateCaption->move(m_slider->x() + m_slider->width() + 5, m_slider->y());
-    m_rate->move(m_rateCaption->x() + m_rateCaption->width(), m_rateCaption->y());
-    m_handIn->move(m_questionBox->x() + m_questionBox->width() - m_handIn->width(),
-                   m_instructionBox->y() + 2);
-    m_next->move(m_handIn->x() - m_next->width() - 5, m_handIn->y());
-    m_previous->move(m_next->x() - m_previous->width() - 5, m_next->y());
-
-    // 开始 stands to the right of the main area; left where the form put it,
-    // the stretched main area would cover it.
-    const int mainRight = m_mainArea->x() + m_mainArea->width();
-    m_start->move(mainRight + std::max(0, (width() - mainRight - m_start->width()) / 2),
-                  m_start->y());
+        m_grid->setRowHeight(row, areas.gridRowHeight);
 }
 
 }  // namespace client

@@ -4,7 +4,9 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "client/logic/answers.h"
@@ -12,6 +14,7 @@
 #include "client/logic/modes.h"
 #include "client/logic/navigation.h"
 #include "client/logic/presentation.h"
+#include "client/logic/rate_cache.h"
 #include "client/logic/run_state.h"
 #include "client/windows/hand_in_confirm_window.h"
 #include "platform/platform.h"
@@ -32,23 +35,29 @@ namespace client {
 
 class MainWindow final : public QWidget {
 public:
-    // Runs the start-up at once: parameters, keypad hotkeys, status bar and the
-    // candidate's first working copy (state.candidateClass and state.bankFile
-    // must be set). `signInWindow`, if given, is hidden. When start-up fails
-    // the failure has been reported, `quit` has been called (by default the
-    // event loop quits) and startedUp() is false: the caller discards the
-    // window without showing it.
+    // Builds the controls at their design-time places; start() brings the
+    // window up. `quit` ends the program after a failed start-up (by default
+    // the event loop quits).
     MainWindow(RunState& state, store::RecordStore& store, platform::Platform platform,
-               std::function<void()> quit = {}, QWidget* signInWindow = nullptr);
+               std::function<void()> quit = {});
     // Leaves Num Lock off, releases the hotkeys and returns to the program
     // directory.
     ~MainWindow() override;
 
+    // The start-up: full screen, parameters, keypad hotkeys, status bar and
+    // the candidate's first working copy. Precondition (checked):
+    // state.candidateClass and state.bankFile are set. `signInWindow`, if
+    // given, is hidden. True when the window is ready to show; otherwise the
+    // failure has been reported, `quit` has been called and the caller
+    // discards the window without showing it.
+    bool start(QWidget* signInWindow = nullptr);
     bool startedUp() const { return m_startedUp; }
 
     // Puts the current record of the current table on screen. Precondition:
-    // the session table is current and positioned on the question whose grid
-    // cell is current and whose number the slider shows.
+    // the session table is current (checked) and positioned on the question
+    // whose grid cell is current and whose number the slider shows (not
+    // checked: another program's change to the table may renumber it
+    // meanwhile, which the store's contract allows).
     void showQuestion();
     // No session: tables closed, answer controls disabled and cleared.
     void resetToIdle();
@@ -96,7 +105,7 @@ private:
 
     bool onMainWindowCreated(QWidget* signInWindow);
     void failStartup();
-    void registerKeypadHotkeys(const std::vector<std::int16_t>& codes);
+    void registerKeypadHotkeys(std::span<const std::int16_t> codes);
     void onMainWindowDestroyed();
 
     void showIdleControls();
@@ -141,13 +150,10 @@ private:
     QGroupBox* m_clockBox = nullptr;      // 分组框8
     QLabel* m_clock = nullptr;            // 标签8
 
-    QGroupBox* m_mainArea = nullptr;  // 分组框1
-    QWidget* m_numberLine = nullptr;  // 标签2..标签6
-    store::Bytes m_shownPicture;      // what 图片框1 shows
-    struct {
-        std::uint64_t version = 0;  // of the table they were counted on
-        RateCounts counts;
-    } m_rateCounts;
+    QGroupBox* m_mainArea = nullptr;           // 分组框1
+    QWidget* m_numberLine = nullptr;           // 标签2..标签6
+    store::Bytes m_shownPicture;               // what 图片框1 shows
+    RateCache m_rateCache;                     // for 标签10
     QLabel* m_questionNumber = nullptr;        // 标签3
     QLabel* m_questionCount = nullptr;         // 标签5
     QGroupBox* m_questionBox = nullptr;        // 分组框9

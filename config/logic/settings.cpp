@@ -11,99 +11,62 @@ namespace config {
 
 namespace {
 
-namespace tables = store::tables;
-namespace field = store::tables::field;
+// A fresh installation's times and pass mark.
+constexpr std::int16_t kInitialFamiliarSeconds = 5;
+constexpr std::int16_t kInitialExamMinutes = 45;
+constexpr std::int16_t kInitialPassMark = 90;
 
-struct Access {
-    bool usable = false;  // on the first record, ready to read or write
-    std::vector<std::string_view> messages;
-};
-
-// Leaves sys_para open on its first record when usable, otherwise leaves
-// every table closed.
-Access openSysPara(store::RecordStore& store) {
-    store.closeAllTables();
-    if (!store.openTable(tables::kSysPara, tables::kAccessPassword))
-        return {false, {text::kOpenFailed}};
-    const std::int64_t count = store.recordCount();
-    Access access{count > 0, {}};
+// The message about the record count, if it earns one.
+void noteRecordCount(std::int64_t count, std::vector<std::string_view>& messages) {
     if (count != 1)
-        access.messages.push_back(text::kRecordCountWrong);
-    if (access.usable)
-        store.goFirst();
-    else
-        store.closeAllTables();
-    return access;
-}
-
-store::RecordStore::Assignment assign(std::string_view name, store::Value value) {
-    return {std::string(name), std::move(value)};
-}
-
-std::string_view yesNo(bool yes) {
-    return yes ? text::kYes : text::kNo;
+        messages.push_back(text::kRecordCountWrong);
 }
 
 }  // namespace
 
-Settings initialSettings() {
-    Settings settings;
-    const std::vector<int>& codes = tables::defaultHotkeyCodes();
+SystemParameters initialSettings() {
+    SystemParameters settings;
+    settings.familiarSeconds = kInitialFamiliarSeconds;
+    settings.examMinutes = kInitialExamMinutes;
+    settings.passMark = kInitialPassMark;
+    settings.setAutoNext(false);
+    settings.setHintTicked(false);
+    settings.setKeypadOn(false);
+    const std::vector<int>& codes = store::tables::defaultHotkeyCodes();
     for (std::size_t i = 0; i < kHotkeyCount && i < codes.size(); ++i)
-        settings.hotkeyCodes[i] = codes[i];
+        settings.hotkeyCodes[i] = store::toInt16(codes[i]);
     return settings;
 }
 
 LoadResult loadSettings(store::RecordStore& store) {
-    Access access = openSysPara(store);
-    LoadResult result{std::nullopt, std::move(access.messages)};
-    if (!access.usable)
+    const std::optional<SysParaContents> contents = readSystemParameters(store);
+    LoadResult result;
+    if (!contents) {
+        result.messages.push_back(text::kOpenFailed);
         return result;
-
-    Settings settings;
-    settings.familiarSeconds = store.readInt16(field::kFamiliarTime);
-    settings.examMinutes = store.readInt16(field::kExamTime);
-    settings.passMark = store.readInt16(field::kPassMark);
-    settings.autoNext = store.readText(field::kAutoNext) == text::kYes;
-    settings.answerHint = store.readText(field::kAnswerHint) == text::kYes;
-    settings.keypadOn = store.readText(field::kKeypadSwitch) == text::kKeypadOn;
-    const std::vector<std::string_view>& keys = tables::hotkeyFields();
-    for (std::size_t i = 0; i < kHotkeyCount && i < keys.size(); ++i)
-        settings.hotkeyCodes[i] = store.readInt16(keys[i]);
-    store.closeAllTables();
-    result.settings = settings;
-    return result;
-}
-
-StoreResult storeSettings(store::RecordStore& store, const Settings& settings) {
-    Access access = openSysPara(store);
-    StoreResult result{StoreOutcome::TableUnusable, std::move(access.messages)};
-    if (!access.usable)
-        return result;
-
-    std::vector<store::RecordStore::Assignment> assignments = {
-        assign(field::kFamiliarTime, settings.familiarSeconds),
-        assign(field::kExamTime, settings.examMinutes), assign(field::kPassMark, settings.passMark),
-        assign(field::kAutoNext, std::string(yesNo(settings.autoNext))),
-        assign(field::kAnswerHint, std::string(yesNo(settings.answerHint)))};
-    if (settings.keypadOn) {
-        const std::vector<std::string_view>& keys = tables::hotkeyFields();
-        for (std::size_t i = 0; i < kHotkeyCount && i < keys.size(); ++i)
-            assignments.push_back(assign(keys[i], settings.hotkeyCodes[i]));
-        assignments.push_back(assign(field::kKeypadSwitch, std::string(text::kKeypadOn)));
-    } else {
-        assignments.push_back(assign(field::kKeypadSwitch, std::string(text::kKeypadOff)));
     }
-
-    // One write, so that a failure cannot leave half the settings stored.
-    const bool written = store.writeFields(assignments);
-    store.closeAllTables();
-    result.outcome = written ? StoreOutcome::Stored : StoreOutcome::WriteFailed;
-    result.messages.push_back(written ? text::kRestartNeeded : text::kStoreFailed);
+    noteRecordCount(contents->recordCount, result.messages);
+    if (contents->recordCount > 0)
+        result.settings = contents->values;
     return result;
 }
 
-int wholeNumber(std::string_view text) {
+StoreResult storeSettings(store::RecordStore& store, const SystemParameters& settings) {
+    const SysParaWrite write = writeSystemParameters(store, settings);
+    StoreResult result;
+    if (!write.opened) {
+        result.messages.push_back(text::kOpenFailed);
+        return result;
+    }
+    noteRecordCount(write.recordCount, result.messages);
+    if (write.recordCount == 0)
+        return result;
+    result.outcome = write.written ? StoreOutcome::Stored : StoreOutcome::WriteFailed;
+    result.messages.push_back(write.written ? text::kRestartNeeded : text::kStoreFailed);
+    return result;
+}
+
+std::int16_t wholeNumber(std::string_view text) {
     if (text.starts_with('+')) {
         text.remove_prefix(1);
         if (text.starts_with('-'))
@@ -121,7 +84,7 @@ int wholeNumber(std::string_view text) {
     return store::toInt16(static_cast<double>(value));
 }
 
-int stepped(std::string_view text, int step) {
+std::int16_t stepped(std::string_view text, int step) {
     return store::toInt16(static_cast<double>(wholeNumber(text)) + step);
 }
 

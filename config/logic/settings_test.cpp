@@ -11,8 +11,8 @@
 
 namespace {
 
-using config::Settings;
 using config::StoreOutcome;
+using config::SystemParameters;
 namespace tables = store::tables;
 namespace field = store::tables::field;
 namespace text = config::text;
@@ -101,9 +101,9 @@ TEST_P(ChoiceTexts, OnlyTheExactTextCountsAsSet) {
     const config::LoadResult loaded = config::loadSettings(m_store);
 
     ASSERT_TRUE(loaded.settings);
-    EXPECT_EQ(loaded.settings->autoNext, c.autoNextSet);
-    EXPECT_EQ(loaded.settings->answerHint, c.autoNextSet);
-    EXPECT_EQ(loaded.settings->keypadOn, c.keypadOn);
+    EXPECT_EQ(loaded.settings->autoNextOn(), c.autoNextSet);
+    EXPECT_EQ(loaded.settings->hintTicked(), c.autoNextSet);
+    EXPECT_EQ(loaded.settings->keypadOn(), c.keypadOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,13 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsStore, StoresEverythingWithTheKeypadOn) {
     makeSysPara({{.autoNext = "x", .hint = "", .keypad = "1"}});
-    Settings settings = config::initialSettings();
+    SystemParameters settings = config::initialSettings();
     settings.familiarSeconds = 3;
     settings.examMinutes = 0;
     settings.passMark = 120;  // above the full score: taken as it is
-    settings.autoNext = true;
-    settings.answerHint = false;
-    settings.keypadOn = true;
+    settings.setAutoNext(true);
+    settings.setHintTicked(false);
+    settings.setKeypadOn(true);
     settings.hotkeyCodes[7] = 97;  // the same code twice: taken as it is
 
     const config::StoreResult result = config::storeSettings(m_store, settings);
@@ -142,10 +142,10 @@ TEST_F(SettingsStore, StoresEverythingWithTheKeypadOn) {
 
 TEST_F(SettingsStore, KeypadOffWritesOnlyTheSwitchAndKeepsTheStoredCodes) {
     makeSysPara({{.keypad = "0"}});
-    Settings settings = config::initialSettings();  // codes differ from kStoredCodes
-    settings.keypadOn = false;
-    settings.autoNext = false;
-    settings.answerHint = true;
+    SystemParameters settings = config::initialSettings();  // codes differ from kStoredCodes
+    settings.setKeypadOn(false);
+    settings.setAutoNext(false);
+    settings.setHintTicked(true);
 
     ASSERT_EQ(config::storeSettings(m_store, settings).outcome, StoreOutcome::Stored);
 
@@ -165,7 +165,7 @@ TEST_F(SettingsStore, SeveralRecordsAreReportedAndOnlyTheFirstIsUsed) {
     EXPECT_EQ(loaded.settings->passMark, 70);
     EXPECT_EQ(loaded.messages, std::vector<std::string_view>{text::kRecordCountWrong});
 
-    Settings settings = *loaded.settings;
+    SystemParameters settings = *loaded.settings;
     settings.passMark = 99;
     const config::StoreResult result = config::storeSettings(m_store, settings);
     EXPECT_EQ(result.outcome, StoreOutcome::Stored);
@@ -212,8 +212,8 @@ TEST_F(SettingsStore, AFailedWriteLeavesTheWholeRecordAsItWas) {
     Record record;
     record.codes.pop_back();
     makeSysPara({record}, layout);
-    Settings settings = config::initialSettings();
-    settings.keypadOn = true;
+    SystemParameters settings = config::initialSettings();
+    settings.setKeypadOn(true);
     settings.passMark = 1;
 
     const config::StoreResult result = config::storeSettings(m_store, settings);

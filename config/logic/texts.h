@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "config/logic/system_parameters.h"
+
 namespace config::text {
 
 // ---- Settings window ----
@@ -32,11 +34,9 @@ inline constexpr std::string_view kFullScore = "100";
 inline constexpr std::string_view kHotkeyLabels[] = {
     "Ａ", "Ｂ对", "Ｃ错", "Ｄ", "开始", "结束", "上一题", "下一题", "不会做", "帮助", "交卷"};
 
-// The stored texts of the choices, compared exactly.
-inline constexpr std::string_view kYes = "是";
-inline constexpr std::string_view kNo = "否";
-inline constexpr std::string_view kKeypadOn = "0";
-inline constexpr std::string_view kKeypadOff = "1";
+// The captions of the 自动跳题 choices are the texts stored for them.
+inline constexpr std::string_view kYes = stored::kYes;
+inline constexpr std::string_view kNo = stored::kNo;
 
 // Messages.
 inline constexpr std::string_view kOpenFailed = "打开参数表出错!";

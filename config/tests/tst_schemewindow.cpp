@@ -129,6 +129,7 @@ private slots:
         SchemeFixture fixture;
         QVERIFY(fixture.makeSmall());
         SchemeWindow window(fixture.store(), fixture.fake.platform(), host);
+        window.start();
         QVERIFY(window.ready());
         QVERIFY(fixture.fake.messageBoxes.shown().empty());
 
@@ -165,6 +166,7 @@ private slots:
         SchemeFixture fixture;
         QVERIFY(fixture.makeSmall());
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.start();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         fixture.fake.inputBox.answerNext(7);
@@ -205,6 +207,7 @@ private slots:
         QVERIFY(fixture.makeSmall());
         const Dump before = fixture.schemeOnDisk();
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.start();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -230,6 +233,7 @@ private slots:
         SchemeFixture fixture;
         QVERIFY(fixture.make({}, {{1, kCars, 10}}));
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.start();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(grid(window)->rowCount(), 1);
@@ -273,6 +277,7 @@ private slots:
         SchemeFixture fixture;
         QVERIFY(fixture.makeSmall());
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.start();
         window.show();
         const Dump before = fixture.schemeOnDisk();
         if (!removeBeforeEdit.isEmpty())
@@ -299,6 +304,7 @@ private slots:
         SchemeFixture fixture;
         QVERIFY(fixture.makeSmall());
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.start();
         window.show();
         const Dump before = fixture.schemeOnDisk();
         QVERIFY(fixture.store().createTable(tables::kCategories, tables::categoryLayout()));
@@ -315,6 +321,7 @@ private slots:
         SchemeFixture fixture;
         QVERIFY(fixture.make({{"常识", 1}, {"常识", 2}}, {{1, kCars, 10}, {2, kCars, 20}}));
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::Console);
+        window.start();
         fixture.fake.inputBox.answerNext(5);
 
         window.editCell(2, 1);
@@ -339,6 +346,7 @@ private slots:
         QVERIFY(testsupport::removeTable(fixture.store(), missing.toStdString()));
 
         SchemeWindow window(fixture.store(), fixture.fake.platform(), SchemeHost::ExamClient);
+        window.start();
 
         QVERIFY(!window.ready());
         QVERIFY(fixture.shownMessages() == std::vector<QString>{message});
@@ -353,6 +361,7 @@ private slots:
         store::RecordStore store(dir.path().toStdString());
         platform::FakePlatform fake;
         SchemeWindow window(store, fake.platform(), SchemeHost::ExamClient);
+        window.start();
         QVERIFY(window.ready());
 
         const QJsonArray categories = demoSource("fl");
@@ -404,6 +413,7 @@ private slots:
         store::RecordStore store(dir.path().toStdString());
         platform::FakePlatform fake;
         SchemeWindow window(store, fake.platform(), SchemeHost::ExamClient);
+        window.start();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(200);

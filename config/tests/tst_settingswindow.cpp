@@ -112,6 +112,7 @@ private slots:
         Fixture fixture;
         QVERIFY(fixture.makeSysPara());
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
 
         QVERIFY(window.loaded());
         QVERIFY(fixture.messages().isEmpty());
@@ -149,6 +150,7 @@ private slots:
         Fixture fixture;
         QVERIFY(fixture.makeSysPara());
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (const char* name : {"编辑框13", "编辑框14", "编辑框3", "编辑框15", "编辑框12"}) {
@@ -184,6 +186,7 @@ private slots:
         QVERIFY(fixture.makeSysPara(
             {{.autoNext = autoNext.toStdString(), .keypad = keypad.toStdString()}}));
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
 
         QCOMPARE(control<QRadioButton>(window, "单选框1")->isChecked(), autoNextOn);
         QCOMPARE(control<QRadioButton>(window, "单选框2")->isChecked(), !autoNextOn);
@@ -195,7 +198,8 @@ private slots:
 
         const Record stored = fixture.stored();
         QCOMPARE(qt(stored.autoNext), qt(autoNextOn ? text::kYes : text::kNo));
-        QCOMPARE(qt(stored.keypad), qt(keypadOn ? text::kKeypadOn : text::kKeypadOff));
+        QCOMPARE(qt(stored.keypad),
+                 qt(keypadOn ? config::stored::kKeypadOn : config::stored::kKeypadOff));
         QCOMPARE(stored.codes, kStoredCodes);
     }
 
@@ -215,6 +219,7 @@ private slots:
         Fixture fixture;
         QVERIFY(fixture.makeSysPara({{.keypad = storedSwitch.toStdString()}}));
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
         window.show();
         auto* group = control<QGroupBox>(window, "分组框2");
 
@@ -229,7 +234,8 @@ private slots:
             expected[3] = 65;
         const Record stored = fixture.stored();
         QCOMPARE(stored.codes, expected);
-        QCOMPARE(qt(stored.keypad), qt(codesStored ? text::kKeypadOn : text::kKeypadOff));
+        QCOMPARE(qt(stored.keypad),
+                 qt(codesStored ? config::stored::kKeypadOn : config::stored::kKeypadOff));
         QCOMPARE(fixture.messages(), QStringList{qt(text::kRestartNeeded)});
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QVERIFY(!window.isVisible());
@@ -239,6 +245,7 @@ private slots:
         Fixture fixture;
         QVERIFY(fixture.makeSysPara({{.familiarSeconds = 8, .examMinutes = 1}}));
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
 
         step(window, "调节器2", "down");
         QCOMPARE(boxText(window, "编辑框2"), QStringLiteral("0"));
@@ -265,6 +272,7 @@ private slots:
         QVERIFY(fixture.makeSysPara());
         const Record before = fixture.stored();
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         control<QLineEdit>(window, "编辑框13")->setText(QStringLiteral("60"));
@@ -298,6 +306,7 @@ private slots:
         if (tableExists)
             QVERIFY(fixture.makeSysPara({}));
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
         // Should exec() show the window after all, it is closed and seen.
         testsupport::ModalWatcher leftUp;
 
@@ -312,6 +321,7 @@ private slots:
         Fixture fixture;
         QVERIFY(fixture.makeSysPara());
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
         window.show();
         QVERIFY(fixture.removeSysPara());
 
@@ -333,6 +343,7 @@ private slots:
         Fixture fixture;
         QVERIFY(fixture.makeSysPara());
         SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.grab().save(QDir(dir).filePath(QStringLiteral("settings.png"))));

@@ -56,7 +56,11 @@ SchemeWindow::SchemeWindow(store::RecordStore& store, platform::Platform platfor
     // hold from the start.
     layoutControls();
     buildHeadingRow();
+}
+
+bool SchemeWindow::start() {
     m_ready = fillGrid();
+    return m_ready;
 }
 
 int SchemeWindow::exec() {

@@ -19,13 +19,16 @@ namespace config {
 
 class SchemeWindow final : public QDialog {
 public:
-    // Lays itself out over the whole screen and fills the grid from fl and
-    // 出题方案. When a table cannot be read the failure has been reported and
-    // ready() is false; exec() then returns Rejected without showing. The
-    // caller opens it with exec(); it returns nothing of interest.
+    // Lays itself out over the whole screen with the grid's heading row;
+    // start() fills the grid. The caller opens it with exec(); it returns
+    // nothing of interest.
     SchemeWindow(store::RecordStore& store, platform::Platform platform, SchemeHost host,
                  QWidget* parent = nullptr);
 
+    // Fills the grid from fl and 出题方案. When a table cannot be read the
+    // failure has been reported and ready() is false; exec() then returns
+    // Rejected without showing. Returns ready().
+    bool start();
     bool ready() const { return m_ready; }
     int exec() override;
 

@@ -97,7 +97,11 @@ SettingsWindow::SettingsWindow(store::RecordStore& store, platform::Platform pla
     : QDialog(parent), m_store(store), m_platform(platform) {
     createControls();
     showSettings(initialSettings());
+}
+
+bool SettingsWindow::start() {
     load();
+    return m_loaded;
 }
 
 void SettingsWindow::createControls() {
@@ -218,27 +222,27 @@ int SettingsWindow::exec() {
     return QDialog::exec();
 }
 
-void SettingsWindow::showSettings(const Settings& settings) {
+void SettingsWindow::showSettings(const SystemParameters& settings) {
     m_familiarTime->setText(QString::number(settings.familiarSeconds));
     m_examTime->setText(QString::number(settings.examMinutes));
     m_passMark->setText(QString::number(settings.passMark));
-    (settings.autoNext ? m_autoNextYes : m_autoNextNo)->setChecked(true);
-    m_answerHint->setChecked(settings.answerHint);
+    (settings.autoNextOn() ? m_autoNextYes : m_autoNextNo)->setChecked(true);
+    m_answerHint->setChecked(settings.hintTicked());
     for (std::size_t i = 0; i < kHotkeyCount; ++i)
         m_hotkeyCodes[i]->setText(QString::number(settings.hotkeyCodes[i]));
-    (settings.keypadOn ? m_keypadOn : m_keypadOff)->setChecked(true);
-    m_hotkeyGroup->setEnabled(settings.keypadOn);
+    (settings.keypadOn() ? m_keypadOn : m_keypadOff)->setChecked(true);
+    m_hotkeyGroup->setEnabled(settings.keypadOn());
 }
 
-Settings SettingsWindow::readControls() const {
+SystemParameters SettingsWindow::readControls() const {
     const auto number = [](const QLineEdit* box) { return wholeNumber(box->text().toStdString()); };
-    Settings settings;
+    SystemParameters settings;
     settings.familiarSeconds = number(m_familiarTime);
     settings.examMinutes = number(m_examTime);
     settings.passMark = number(m_passMark);
-    settings.autoNext = m_autoNextYes->isChecked();
-    settings.answerHint = m_answerHint->isChecked();
-    settings.keypadOn = m_keypadOn->isChecked();
+    settings.setAutoNext(m_autoNextYes->isChecked());
+    settings.setHintTicked(m_answerHint->isChecked());
+    settings.setKeypadOn(m_keypadOn->isChecked());
     for (std::size_t i = 0; i < kHotkeyCount; ++i)
         settings.hotkeyCodes[i] = number(m_hotkeyCodes[i]);
     return settings;

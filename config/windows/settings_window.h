@@ -22,11 +22,14 @@ namespace config {
 
 class SettingsWindow final : public QDialog {
 public:
-    // Loads sys_para at once and tells the user of any trouble through the
-    // platform's message boxes. `store` and the services behind `platform`
-    // must outlive the window.
+    // Shows the values of a fresh installation until start() loads.
+    // `store` and the services behind `platform` must outlive the window.
     SettingsWindow(store::RecordStore& store, platform::Platform platform,
                    QWidget* parent = nullptr);
+
+    // Loads sys_para and tells the user of any trouble through the platform's
+    // message boxes. Returns loaded().
+    bool start();
 
     // False when the load found nothing to edit (sys_para did not open or
     // holds no record); the window then refuses to show.
@@ -48,8 +51,8 @@ public:
 private:
     void createControls();
     void load();
-    void showSettings(const Settings& settings);
-    Settings readControls() const;
+    void showSettings(const SystemParameters& settings);
+    SystemParameters readControls() const;
     void showMessages(QWidget* over, const std::vector<std::string_view>& messages);
 
     store::RecordStore& m_store;

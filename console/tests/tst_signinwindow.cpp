@@ -33,7 +33,8 @@ void TestSignInWindow::opening_resetsTheMarkAndRetitlesTheConsole() {
     ConsoleState state;
     state.signInMark = kSignedInMark;
     QWidget console;
-    SignInWindow window(state, fixture.store(), fixture.platform(), &console);
+    SignInWindow window(state, fixture.store(), fixture.platform());
+    window.start(&console);
 
     QCOMPARE(state.signInMark, std::int16_t(0));
     QCOMPARE(QString::fromStdString(state.programDir), fixture.dir());
@@ -92,7 +93,8 @@ void TestSignInWindow::oneAttempt() {
     ConsoleFixture fixture;
     QVERIFY(fixture.makeUsers(users));
     ConsoleState state;
-    SignInWindow window(state, fixture.store(), fixture.platform(), nullptr);
+    SignInWindow window(state, fixture.store(), fixture.platform());
+    window.start(nullptr);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -116,7 +118,8 @@ void TestSignInWindow::wrongPasswordsAgainAndAgainThenRight() {
     ConsoleFixture fixture;
     QVERIFY(fixture.makeUsers({{"admin", "kzqvx"}}));
     ConsoleState state;
-    SignInWindow window(state, fixture.store(), fixture.platform(), nullptr);
+    SignInWindow window(state, fixture.store(), fixture.platform());
+    window.start(nullptr);
     window.show();
     for (int attempt = 0; attempt < 25; ++attempt)
         typeAndSignIn(window, QStringLiteral("guess%1").arg(attempt));
@@ -141,7 +144,8 @@ void TestSignInWindow::cancellingOrClosing() {
     ConsoleFixture fixture;
     QVERIFY(fixture.makeUsers({{"admin", "kzqvx"}}));
     ConsoleState state;
-    SignInWindow window(state, fixture.store(), fixture.platform(), nullptr);
+    SignInWindow window(state, fixture.store(), fixture.platform());
+    window.start(nullptr);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Even with the right password typed, only 确定 signs in.
@@ -163,7 +167,8 @@ void TestSignInWindow::storedPasswordIsShownNowhere() {
     QVERIFY(fixture.makeUsers({{"admin", stored.toStdString()}}));
     ConsoleState state;
     QWidget console;
-    SignInWindow window(state, fixture.store(), fixture.platform(), &console);
+    SignInWindow window(state, fixture.store(), fixture.platform());
+    window.start(&console);
     window.show();
     typeAndSignIn(window, QStringLiteral("wrong"));
 

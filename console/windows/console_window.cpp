@@ -97,7 +97,8 @@ bool ConsoleWindow::start() {
         return false;
     }
 
-    SignInWindow signIn(m_state, m_store, m_platform, this, this);
+    SignInWindow signIn(m_state, m_store, m_platform, this);
+    signIn.start(this);
     signIn.exec();
     if (m_state.signInMark != kSignedInMark) {
         close();
@@ -113,12 +114,14 @@ void ConsoleWindow::onBankEditorClicked() {
 
 void ConsoleWindow::onSchemeClicked() {
     config::SchemeWindow scheme(m_store, m_platform, config::SchemeHost::Console, this);
-    scheme.exec();
+    if (scheme.start())
+        scheme.exec();
 }
 
 void ConsoleWindow::onSettingsClicked() {
     config::SettingsWindow settings(m_store, m_platform, this);
-    settings.exec();
+    if (settings.start())
+        settings.exec();
 }
 
 void ConsoleWindow::onPasswordClicked() {

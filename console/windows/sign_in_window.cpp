@@ -39,12 +39,15 @@ QToolButton* pictureButton(QWidget* parent, const char* name, const QIcon& icon)
 }  // namespace
 
 SignInWindow::SignInWindow(ConsoleState& state, store::RecordStore& store,
-                           platform::Platform platform, QWidget* consoleWindow, QWidget* parent)
+                           platform::Platform platform, QWidget* parent)
     : QDialog(parent), m_state(state), m_store(store), m_platform(platform) {
     createControls();
-    onOpened(consoleWindow);
     connect(m_ok, &QPushButton::clicked, this, &SignInWindow::onOkClicked);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void SignInWindow::start(QWidget* consoleWindow) {
+    onOpened(consoleWindow);
 }
 
 void SignInWindow::createControls() {

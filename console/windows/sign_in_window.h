@@ -21,11 +21,14 @@ namespace console {
 
 class SignInWindow final : public QDialog {
 public:
-    // Opening it resets state.signInMark to 0 and retitles `consoleWindow`
-    // (which may be null in tests). The store, the platform services and the
-    // state must outlive the window.
+    // The store, the platform services and the state must outlive the window.
     SignInWindow(ConsoleState& state, store::RecordStore& store, platform::Platform platform,
-                 QWidget* consoleWindow, QWidget* parent = nullptr);
+                 QWidget* parent = nullptr);
+
+    // The opening, before exec(): resets state.signInMark to 0, notes the
+    // program directory and retitles `consoleWindow` (which may be null in
+    // tests).
+    void start(QWidget* consoleWindow);
 
     // ---- Event handlers ----
     void onOkClicked();

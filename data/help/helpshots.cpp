@@ -81,8 +81,10 @@ struct Shot {
 
 // The sign-in window of the exam client with the first licence class chosen.
 QWidget* openSignIn(Stage& stage) {
-    return stage.keep(std::make_unique<client::CandidateSignInWindow>(
+    auto* window = stage.keep(std::make_unique<client::CandidateSignInWindow>(
         stage.state, stage.store, stage.fake.platform(), [] {}));
+    window->start();
+    return window;
 }
 
 // Answers the next `count` questions of the running practice, one in three
@@ -114,6 +116,7 @@ void answerSome(client::MainWindow& window, store::RecordStore& store, int count
 QWidget* openPractice(Stage& stage) {
     auto* signIn = stage.keep(std::make_unique<client::CandidateSignInWindow>(
         stage.state, stage.store, stage.fake.platform(), [] {}));
+    signIn->start();
     signIn->onSignInOk();
     client::MainWindow* window = signIn->mainWindow();
     if (window == nullptr) {
@@ -130,7 +133,7 @@ QWidget* openPractice(Stage& stage) {
 QWidget* openSettings(Stage& stage) {
     auto* window =
         stage.keep(std::make_unique<config::SettingsWindow>(stage.store, stage.fake.platform()));
-    if (!window->loaded()) {
+    if (!window->start()) {
         return nullptr;
     }
     if (auto* on = window->findChild<QRadioButton*>(QStringLiteral("单选框3"))) {
@@ -142,13 +145,15 @@ QWidget* openSettings(Stage& stage) {
 QWidget* openScheme(Stage& stage) {
     auto* window = stage.keep(std::make_unique<config::SchemeWindow>(
         stage.store, stage.fake.platform(), config::SchemeHost::Console));
-    return window->ready() ? window : nullptr;
+    return window->start() ? window : nullptr;
 }
 
 // The console's sign-in window, as it opens over the console.
 QWidget* openConsoleSignIn(Stage& stage) {
-    return stage.keep(std::make_unique<console::SignInWindow>(stage.consoleState, stage.store,
-                                                              stage.fake.platform(), nullptr));
+    auto* window = stage.keep(std::make_unique<console::SignInWindow>(
+        stage.consoleState, stage.store, stage.fake.platform()));
+    window->start(nullptr);
+    return window;
 }
 
 // The bank editor's record editor on the car bank's first question that
@@ -169,7 +174,7 @@ QWidget* openRecordEditor(Stage& stage) {
     stage.store.closeAllTables();
     auto* window = stage.keep(
         std::make_unique<bankedit::RecordEditorWindow>(state, stage.store, stage.fake.platform()));
-    return window->ready() ? window : nullptr;
+    return window->start() ? window : nullptr;
 }
 
 // Every picture the help page shows of our windows. Adding a window is one
