@@ -14,7 +14,8 @@
 #include <set>
 #include <thread>
 
-#include "store/fault_hook.h"
+#include "store/fault_env.h"
+#include "store/fault_points.h"
 #include "store/record_store.h"
 #include "store/test_support.h"
 
@@ -27,8 +28,8 @@ using Names = std::set<std::string>;
 
 constexpr std::string_view kPassword = tables::kAccessPassword;
 constexpr std::string_view kMark = ".tmp-";
-constexpr const char* kAtReplace = "replace";
-constexpr const char* kAtFileWrite = "file.write";
+constexpr std::string_view kAtReplace = points::kReplace;
+constexpr std::string_view kAtFileWrite = points::kFileWrite;
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -191,7 +192,7 @@ TEST(AbandonedTemporaries, OnlyOldUnlockedFilesOfOurPatternAreRemoved) {
 // Runs `body` in a child process that stops at the first fault point named
 // `point`, tells the parent through a pipe and waits there to be killed.
 // Returns the child's pid once it has stopped; -1 if it never got there.
-pid_t stopChildAt(const char* point, bool (*body)(RecordStore&),
+pid_t stopChildAt(std::string_view point, bool (*body)(RecordStore&),
                   const std::filesystem::path& directory) {
     int stopped[2];
     if (::pipe(stopped) != 0)
@@ -199,7 +200,8 @@ pid_t stopChildAt(const char* point, bool (*body)(RecordStore&),
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(stopped[0]);
-        fault::setHook([&](std::string_view reached) {
+        FaultEnv faults;
+        faults.setHook([&](std::string_view reached) {
             if (reached == point) {
                 if (::write(stopped[1], "s", 1) != 1)
                     ::_exit(3);
@@ -208,7 +210,7 @@ pid_t stopChildAt(const char* point, bool (*body)(RecordStore&),
             }
             return true;
         });
-        RecordStore store(directory);
+        RecordStore store(directory, {.env = &faults});
         body(store);
         ::_exit(0);
     }
@@ -225,7 +227,7 @@ pid_t stopChildAt(const char* point, bool (*body)(RecordStore&),
 
 struct KilledWrite {
     Write write;
-    const char* point;  // where the writer is stopped, then killed
+    std::string_view point;  // where the writer is stopped, then killed
 };
 
 void PrintTo(const KilledWrite& killed, std::ostream* out) {
@@ -234,7 +236,7 @@ void PrintTo(const KilledWrite& killed, std::ostream* out) {
 
 std::string killedWriteName(const ::testing::TestParamInfo<KilledWrite>& instance) {
     return std::string(instance.param.write.name) + "At" +
-           (std::string_view(instance.param.point) == kAtReplace ? "Replace" : "FileWrite");
+           (instance.param.point == kAtReplace ? "Replace" : "FileWrite");
 }
 
 class KilledWriterTest : public ::testing::TestWithParam<KilledWrite> {};

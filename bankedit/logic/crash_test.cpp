@@ -12,7 +12,7 @@
 
 #include "bankedit/logic/record_editing.h"
 #include "bankedit/logic/test_bank.h"
-#include "store/fault_hook.h"
+#include "store/fault_env.h"
 
 namespace bankedit {
 namespace {
@@ -82,18 +82,13 @@ protected:
         done.closeAllTables();
 
         reset();
-        int points = 0;
-        store::fault::setHook([&points](std::string_view) {
-            ++points;
-            return true;
-        });
+        store::FaultEnv counting;
         {
-            store::RecordStore counted(m_work.path());
+            store::RecordStore counted(m_work.path(), {.env = &counting});
             ASSERT_TRUE(openBankAt(counted, kBank, static_cast<std::int32_t>(GetParam().at)));
             GetParam().edit(counted);
         }
-        store::fault::setHook(nullptr);
-        m_points = points;
+        m_points = counting.pointsReached();
         ASSERT_GT(m_points, 3);
     }
 
@@ -119,12 +114,13 @@ TEST_P(CrashTest, AStepThatFailsLeavesTheBankAsItWasAndTheEditorWorking) {
     for (int k = 1; k <= m_points; ++k) {
         SCOPED_TRACE("failing point " + std::to_string(k) + " of " + std::to_string(m_points));
         reset();
-        store::RecordStore store(m_work.path());
+        store::FaultEnv faults;
+        store::RecordStore store(m_work.path(), {.env = &faults});
         int seen = 0;
-        store::fault::setHook([&seen, k](std::string_view) { return ++seen != k; });
+        faults.setHook([&seen, k](std::string_view) { return ++seen != k; });
         ASSERT_TRUE(openBankAt(store, kBank, static_cast<std::int32_t>(GetParam().at)));
         const Edit result = GetParam().edit(store);
-        store::fault::setHook(nullptr);
+        faults.setHook(nullptr);
         if (result == Edit::Done) {
             EXPECT_TRUE(testing::snapshot(store) == m_after);
             continue;
@@ -150,12 +146,13 @@ TEST_P(CrashTest, AProcessKilledAtAnyStepLeavesEveryRecordOnceInOrder) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             int seen = 0;
-            store::fault::setHook([&seen, k](std::string_view) {
+            store::FaultEnv faults;
+            faults.setHook([&seen, k](std::string_view) {
                 if (++seen == k)
                     ::kill(::getpid(), SIGKILL);
                 return true;
             });
-            store::RecordStore store(m_work.path());
+            store::RecordStore store(m_work.path(), {.env = &faults});
             if (!openBankAt(store, kBank, static_cast<std::int32_t>(GetParam().at)))
                 ::_exit(2);
             GetParam().edit(store);

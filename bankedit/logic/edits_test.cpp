@@ -7,7 +7,8 @@
 
 #include "bankedit/logic/record_editing.h"
 #include "bankedit/logic/test_bank.h"
-#include "store/fault_hook.h"
+#include "store/fault_env.h"
+#include "store/fault_points.h"
 
 namespace bankedit {
 namespace {
@@ -178,7 +179,8 @@ protected:
         return fields ? fields->text : "<none>";
     }
     TempDir m_dir;
-    store::RecordStore m_store{m_dir.path()};
+    store::FaultEnv m_faults;
+    store::RecordStore m_store{m_dir.path(), {.env = &m_faults}};
 };
 
 // The cases the editor's users know, as they see them.
@@ -335,9 +337,9 @@ TEST_F(EditsTest, AnUnreadableClipboardIsReportedAndChangesNothing) {
 
 TEST_F(EditsTest, AFailedCopyKeepsTheOldClipboard) {
     ASSERT_TRUE(copyToClipboard(m_store, 4));
-    store::fault::setHook([](std::string_view point) { return point != "replace"; });
+    m_faults.failAt(store::points::kReplace);
     EXPECT_FALSE(copyToClipboard(m_store, 7));
-    store::fault::setHook(nullptr);
+    m_faults.setHook(nullptr);
     m_store.goTo(1);
     ASSERT_EQ(pasteClipboard(m_store), Edit::Done);
     EXPECT_EQ(shownText(), "q4");

@@ -19,7 +19,8 @@
 #include "config/scheme_window.h"
 #include "platform/fake_platform.h"
 #include "platform/qt_text.h"
-#include "store/fault_hook.h"
+#include "store/fault_env.h"
+#include "store/fault_points.h"
 #include "store/record_store.h"
 #include "store/tables.h"
 #include "tools/programdata.h"
@@ -56,7 +57,7 @@ using Dump = std::vector<std::tuple<double, std::string, double>>;
 // fl and 出题方案 in a temporary directory, built by the test itself.
 class SchemeFixture {
 public:
-    SchemeFixture() : m_store(m_dir.path().toStdString()) {}
+    SchemeFixture() : m_store(m_dir.path().toStdString(), {.env = &m_faults}) {}
 
     bool make(const std::vector<Category>& categories, const std::vector<Scheme>& scheme) {
         bool ok = m_store.createTable(tables::kCategories, tables::categoryLayout()) &&
@@ -95,6 +96,7 @@ public:
     }
 
     store::RecordStore& store() { return m_store; }
+    store::FaultEnv& faults() { return m_faults; }
     QString dir() const { return m_dir.path(); }
     std::vector<QString> shownMessages() const {
         std::vector<QString> texts;
@@ -107,19 +109,23 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    store::FaultEnv m_faults;
     store::RecordStore m_store;
 };
 
-// Every write of the store fails at its commit, as on a full disk, for as
-// long as this lives.
+// Every write of the fixture's store fails at its commit, as on a full disk,
+// for as long as this lives.
 class FailingCommits {
 public:
-    FailingCommits() {
-        store::fault::setHook([](std::string_view point) { return point != "commit"; });
+    explicit FailingCommits(store::FaultEnv& faults) : m_faults(faults) {
+        m_faults.failAt(store::points::kCommit);
     }
-    ~FailingCommits() { store::fault::setHook(nullptr); }
+    ~FailingCommits() { m_faults.setHook(nullptr); }
     FailingCommits(const FailingCommits&) = delete;
     FailingCommits& operator=(const FailingCommits&) = delete;
+
+private:
+    store::FaultEnv& m_faults;
 };
 
 QTableWidget* grid(SchemeWindow& window) {
@@ -341,7 +347,7 @@ private slots:
         {
             std::optional<FailingCommits> failing;
             if (writeFails)
-                failing.emplace();
+                failing.emplace(fixture.faults());
             window.editCell(1, 1);
         }
 

@@ -18,7 +18,8 @@
 #include "console/logic/console_state.h"
 #include "platform/fake_platform.h"
 #include "platform/qt_text.h"
-#include "store/fault_hook.h"
+#include "store/fault_env.h"
+#include "store/fault_points.h"
 #include "store/record_store.h"
 #include "store/tables.h"
 
@@ -36,13 +37,14 @@ struct User {
 
 class ConsoleFixture {
 public:
-    ConsoleFixture() : m_store(m_dir.path().toStdString()) {
+    ConsoleFixture() : m_store(m_dir.path().toStdString(), {.env = &m_faults}) {
         fake.directories.setProgramDir(m_dir.path());
         fake.directories.setWorkingDir(m_dir.path());
     }
 
     QString dir() const { return m_dir.path(); }
     store::RecordStore& store() { return m_store; }
+    store::FaultEnv& faults() { return m_faults; }
     platform::Platform platform() { return fake.platform(); }
 
     bool makeSysPara() {
@@ -92,19 +94,23 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    store::FaultEnv m_faults;
     store::RecordStore m_store;
 };
 
-// Every write of the store fails at its commit, as on a full disk, for as
-// long as this lives.
+// Every write of the fixture's store fails at its commit, as on a full disk,
+// for as long as this lives.
 class FailingCommits {
 public:
-    FailingCommits() {
-        store::fault::setHook([](std::string_view point) { return point != "commit"; });
+    explicit FailingCommits(store::FaultEnv& faults) : m_faults(faults) {
+        m_faults.failAt(store::points::kCommit);
     }
-    ~FailingCommits() { store::fault::setHook(nullptr); }
+    ~FailingCommits() { m_faults.setHook(nullptr); }
     FailingCommits(const FailingCommits&) = delete;
     FailingCommits& operator=(const FailingCommits&) = delete;
+
+private:
+    store::FaultEnv& m_faults;
 };
 
 template <typename W>

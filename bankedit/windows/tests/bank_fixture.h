@@ -17,7 +17,8 @@
 
 #include "bankedit/windows/editor_state.h"
 #include "platform/fake_platform.h"
-#include "store/fault_hook.h"
+#include "store/fault_env.h"
+#include "store/fault_points.h"
 #include "store/record_store.h"
 #include "store/tables.h"
 
@@ -80,7 +81,7 @@ inline store::Bytes pngBytes(QColor colour) {
 
 class BankFixture {
 public:
-    BankFixture() : m_store(m_dir.path().toStdString()) {}
+    BankFixture() : m_store(m_dir.path().toStdString(), {.env = &m_faults}) {}
 
     store::RecordStore& store() { return m_store; }
     platform::Platform platform() { return fake.platform(); }
@@ -171,21 +172,27 @@ public:
     platform::FakePlatform fake;
     EditorState state;
 
+    store::FaultEnv& faults() { return m_faults; }
+
 private:
     QTemporaryDir m_dir;
+    store::FaultEnv m_faults;
     store::RecordStore m_store;
 };
 
-// Every write of the store fails at its commit, as on a full disk, for as
-// long as this lives.
+// Every write of the fixture's store fails at its commit, as on a full disk,
+// for as long as this lives.
 class FailingCommits {
 public:
-    FailingCommits() {
-        store::fault::setHook([](std::string_view point) { return point != "commit"; });
+    explicit FailingCommits(store::FaultEnv& faults) : m_faults(faults) {
+        m_faults.failAt(store::points::kCommit);
     }
-    ~FailingCommits() { store::fault::setHook(nullptr); }
+    ~FailingCommits() { m_faults.setHook(nullptr); }
     FailingCommits(const FailingCommits&) = delete;
     FailingCommits& operator=(const FailingCommits&) = delete;
+
+private:
+    store::FaultEnv& m_faults;
 };
 
 inline void closeTopLevelWindows() {
