@@ -61,8 +61,7 @@ bool prepare(const std::filesystem::path& dir) {
     if (!tools::writeSyntheticBank(bank, error))
         return false;
     store.closeAllTables();
-    store.openTable(kSession);
-    return store.copyRecords(tables::kCarBank);
+    return store.openTable(kSession) && store.copyRecords(tables::kCarBank);
 }
 
 void showAndAnswer(benchmark::State& state) {
@@ -81,7 +80,10 @@ void showAndAnswer(benchmark::State& state) {
     window.start();
     window.resize(1280, 1024);
     window.show();
-    store.openTable(kSession);
+    if (!store.openTable(kSession)) {
+        state.SkipWithError("could not open the session table");
+        return;
+    }
     run.sessionMode = client::SessionMode::Sequential;
     window.resetAnswerControls();
     window.buildAnswerGrid();

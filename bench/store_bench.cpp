@@ -68,11 +68,19 @@ std::string bankName(int size) {
     return "bank" + std::to_string(size);
 }
 
+// Stops the benchmark when a store operation it needs failed: a time for
+// work that was not done means nothing. Whether it worked.
+bool worked(benchmark::State& state, bool ok) {
+    if (!ok)
+        state.SkipWithError("a store operation failed");
+    return ok;
+}
+
 // A bank like a school's, with incompressible picture bytes as real photos are.
-void buildBank(RecordStore& store, int size) {
+bool buildBank(RecordStore& store, int size) {
     const auto name = bankName(size);
-    store.createTable(name, store::tables::bankLayout());
-    store.openTable(name);
+    if (!store.createTable(name, store::tables::bankLayout()) || !store.openTable(name))
+        return false;
     std::mt19937 random(size);
     Bytes picture(kPictureBytes);
     store::Transaction transaction(store);
@@ -84,13 +92,16 @@ void buildBank(RecordStore& store, int size) {
             bytes = picture;
         }
         const bool trueFalse = i % 5 < 2;
-        store.appendRecord({i, "第" + std::to_string(i) + "题：驾驶机动车遇到这种情况应当怎样做？",
-                            "", trueFalse ? "B" : "C", std::move(bytes),
-                            trueFalse ? store::tables::kTrueFalse : store::tables::kChoice, 0,
-                            (i - 1) % kCategories + 1});
+        if (!store.appendRecord(
+                {i, "第" + std::to_string(i) + "题：驾驶机动车遇到这种情况应当怎样做？", "",
+                 trueFalse ? "B" : "C", std::move(bytes),
+                 trueFalse ? store::tables::kTrueFalse : store::tables::kChoice, 0,
+                 (i - 1) % kCategories + 1}))
+            return false;
     }
-    transaction.commit();
+    const bool committed = transaction.commit();
     store.closeAllTables();
+    return committed;
 }
 
 std::vector<Value> readAllFields(RecordStore& store) {
@@ -109,7 +120,8 @@ void fileCopy(benchmark::State& state, const std::filesystem::path& dir, int siz
 void stepThrough(benchmark::State& state, const std::filesystem::path& dir, int size) {
     RecordStore store(dir);
     for (auto _ : state) {
-        store.openTable(bankName(size));
+        if (!worked(state, store.openTable(bankName(size))))
+            break;
         std::size_t bytes = 0;
         for (store.goFirst(); !store.atEnd(); store.skip())
             for (const auto& value : readAllFields(store))
@@ -121,9 +133,11 @@ void stepThrough(benchmark::State& state, const std::filesystem::path& dir, int 
 
 void copyRecords(benchmark::State& state, const std::filesystem::path& dir, int size) {
     RecordStore store(dir);
-    store.openTable(bankName(size));
+    if (!worked(state, store.openTable(bankName(size))))
+        return;
     for (auto _ : state)
-        store.copyRecords("copy");
+        if (!worked(state, store.copyRecords("copy")))
+            break;
 }
 
 // What a shuffle does: record by record, in a random order of record numbers.
@@ -134,18 +148,20 @@ void shuffleAppend(benchmark::State& state, const std::filesystem::path& dir, in
     std::iota(order.begin(), order.end(), 1);
     std::shuffle(order.begin(), order.end(), std::mt19937(42));
     for (auto _ : state) {
-        store.openTable(name);
-        store.copyStructure("shuffled");
-        store.openTable("shuffled");
+        if (!worked(state, store.openTable(name) && store.copyStructure("shuffled") &&
+                               store.openTable("shuffled")))
+            break;
         store::Transaction transaction(store);
+        bool appended = true;
         for (int number : order) {
-            store.selectTable(name);
-            store.goTo(number);
+            appended = store.selectTable(name) && store.goTo(number);
             auto values = readAllFields(store);
-            store.selectTable("shuffled");
-            store.appendRecord(values);
+            appended = appended && store.selectTable("shuffled") && store.appendRecord(values);
+            if (!appended)
+                break;
         }
-        transaction.commit();
+        if (!worked(state, appended && transaction.commit()))
+            break;
         store.closeAllTables();
     }
 }
@@ -154,13 +170,14 @@ void markAndPurgeHalf(benchmark::State& state, const std::filesystem::path& dir,
     RecordStore store(dir);
     for (auto _ : state) {
         state.PauseTiming();
-        store.openTable(bankName(size));
-        store.copyRecords("purged");
-        store.openTable("purged");
+        if (!worked(state, store.openTable(bankName(size)) && store.copyRecords("purged") &&
+                               store.openTable("purged")))
+            break;
         state.ResumeTiming();
         store.markDeleted(Condition::field(std::string(field::kCategory),
                                            store::Compare::LessOrEqual, kCategories / 2));
-        store.purge();
+        if (!worked(state, store.purge()))
+            break;
         state.PauseTiming();
         store.closeAllTables();
         state.ResumeTiming();
@@ -169,9 +186,11 @@ void markAndPurgeHalf(benchmark::State& state, const std::filesystem::path& dir,
 
 void sortInto(benchmark::State& state, const std::filesystem::path& dir, int size) {
     RecordStore store(dir);
-    store.openTable(bankName(size));
+    if (!worked(state, store.openTable(bankName(size))))
+        return;
     for (auto _ : state)
-        store.sortInto("sorted", field::kQuestionType);
+        if (!worked(state, store.sortInto("sorted", field::kQuestionType)))
+            break;
 }
 
 using Operation = void (*)(benchmark::State&, const std::filesystem::path&, int);
@@ -209,7 +228,8 @@ int main(int argc, char** argv) {
     {
         RecordStore store(dir);
         for (int size : sizes)
-            buildBank(store, size);
+            if (!buildBank(store, size))
+                return bench::refuse(line, "cannot build the banks in " + dir.string());
     }
 
     for (int size : sizes) {

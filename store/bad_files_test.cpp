@@ -65,8 +65,9 @@ TEST_P(BadFileTest, FailsToOpenOrReadsSafely) {
             store.readField("内容");
             store.readBytes("图片");
         }
-        store.writeFields(true, {{"答案", "A"}});
-        store.copyRecords("copy");
+        // A damaged file may refuse these; they must only not crash.
+        static_cast<void>(store.writeFields(true, {{"答案", "A"}}));
+        static_cast<void>(store.copyRecords("copy"));
         store.closeAllTables();
     } else {
         EXPECT_EQ(store.currentTableName(), "");

@@ -1,22 +1,46 @@
 #include "store/record_store.h"
 
 #include <sodium.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <set>
 
-#include "store/fault_hook.h"
-#include "store/sealed_file.h"
-#include "store/sqlite.h"
+#include "store/embedded/sealed_file.h"
+#include "store/embedded/sqlite_table.h"
+#include "store/embedded/table_file.h"
+#include "store/env.h"
+#include "store/store_context.h"
 #include "store/table.h"
-#include "store/temporary_files.h"
+#include "store/tables.h"
 
 namespace store {
 
-using detail::Statement;
+namespace {
 
-RecordStore::RecordStore(std::filesystem::path directory) : m_directory(std::move(directory)) {
+// Sets `why`, when given, to `outcome`; whether it is ok.
+bool report(Status outcome, Status* why) {
+    const bool ok = outcome.ok();
+    if (why)
+        *why = std::move(outcome);
+    return ok;
+}
+
+Status noCurrentTable() {
+    return Status::invalidArgument("no table is current");
+}
+
+// The table as the embedded backend's, for what only that backend does.
+SqliteTable* embeddedOf(Table& table) {
+    return table.location().backend == Backend::Embedded ? static_cast<SqliteTable*>(&table)
+                                                         : nullptr;
+}
+
+}  // namespace
+
+RecordStore::RecordStore(std::filesystem::path directory, const StoreOptions& options)
+    : m_context(std::make_unique<detail::StoreContext>(
+          Resolver(std::move(directory)), options.env ? *options.env : Env::standard(),
+          options.layouts ? *options.layouts : tables::currentLayouts())) {
     // Safe to call more than once. It fails only without a source of
     // randomness; sealing then fails cleanly at its first use.
     if (sodium_init() < 0)
@@ -24,49 +48,29 @@ RecordStore::RecordStore(std::filesystem::path directory) : m_directory(std::mov
 }
 
 RecordStore::~RecordStore() {
-    if (m_inTransaction)
+    if (inTransaction())
         rollback();
     closeAllTables();
 }
 
 std::filesystem::path RecordStore::tablePath(std::string_view name) const {
-    std::filesystem::path file(std::string(name) + ".db");
-    if (!m_directory.empty() && file.is_relative())
-        file = m_directory / file;
-    // Absolute, so that a later change of working directory cannot make an
-    // open table look at another file.
-    std::error_code error;
-    auto absolute = std::filesystem::absolute(file, error);
-    return error ? file : absolute;
+    return m_context->resolver().locate(name).path;
 }
 
 RecordStore::FileKind RecordStore::probeTable(std::string_view name) const {
     static constexpr char kSqliteMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
     const auto path = tablePath(name);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    Env& env = m_context->env();
+    if (!env.stat(path).regular)
         return FileKind::Missing;
-    const auto head = detail::readFileHead(path, sizeof kSqliteMagic);
-    if (!head)
+    std::vector<std::uint8_t> head;
+    if (!env.readFile(path, sizeof kSqliteMagic, head).ok())
         return FileKind::Missing;
-    if (detail::looksSealed(*head))
+    if (detail::looksSealed(head))
         return FileKind::Sealed;
-    if (head->size() == sizeof kSqliteMagic && std::equal(head->begin(), head->end(), kSqliteMagic))
+    if (head.size() == sizeof kSqliteMagic && std::equal(head.begin(), head.end(), kSqliteMagic))
         return FileKind::Plain;
     return FileKind::Foreign;
-}
-
-std::shared_ptr<const detail::SealKey> RecordStore::keyFor(std::string_view password,
-                                                           const detail::SealParams& params) {
-    for (const auto& cached : m_keys)
-        if (cached.password == password && cached.key->params == params)
-            return cached.key;
-    auto derived = detail::deriveSealKey(password, params);
-    if (!derived)
-        return nullptr;
-    auto key = std::make_shared<const detail::SealKey>(std::move(*derived));
-    m_keys.push_back({std::string(password), key});
-    return key;
 }
 
 Table* RecordStore::find(std::string_view name) const {
@@ -79,167 +83,55 @@ void RecordStore::retire(std::unique_ptr<Table> table) {
         m_retired.push_back(std::move(table));
 }
 
+std::unique_ptr<Table> RecordStore::openAt(std::string_view name, std::string_view password,
+                                           Status& why) {
+    TableLocation location = m_context->resolver().locate(name);
+    switch (location.backend) {
+        case Backend::Embedded:
+            return SqliteTable::open(*m_context, std::string(name), std::move(location), password,
+                                     why);
+    }
+    why = Status::invalidArgument(std::string(name) + ": no backend serves it");
+    return nullptr;
+}
+
 // ---- Creating ----
 
-namespace {
-
-// Fills the empty database `db` with a table of `fields` and what `fill`
-// inserts, or with the pages of the sealed table `pagesOf`.
-bool buildTable(sqlite3* db, const std::vector<FieldDef>& fields,
-                const std::function<bool(Statement& insert)>& fill, Table* pagesOf) {
-    if (pagesOf) {
-        sqlite3_backup* backup = sqlite3_backup_init(db, "main", pagesOf->connection(), "main");
-        if (!backup)
-            return false;
-        const int stepped = sqlite3_backup_step(backup, -1);
-        return sqlite3_backup_finish(backup) == SQLITE_OK && stepped == SQLITE_DONE;
-    }
-    std::string create = "CREATE TABLE records(";
-    std::string insert = "INSERT INTO records VALUES(";
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i) {
-            create += ", ";
-            insert += ", ";
-        }
-        const char* empty = fields[i].kind == FieldKind::Text     ? "''"
-                            : fields[i].kind == FieldKind::Number ? "0"
-                                                                  : "x''";
-        create += detail::quoteIdentifier(fields[i].name) + " " +
-                  detail::declaredType(fields[i].kind) + " NOT NULL DEFAULT " + empty;
-        insert += "?";
-    }
-    create += ")";
-    insert += ")";
-    if (!detail::exec(db, create.c_str()) || !detail::exec(db, "BEGIN"))
-        return false;
-    {
-        Statement insertRow(db, insert);
-        if (!insertRow.valid() || (fill && !fill(insertRow)))
-            return false;
-    }
-    return detail::exec(db, "COMMIT");
-}
-
-}  // namespace
-
-bool RecordStore::writeTableFile(std::string_view target, const std::vector<FieldDef>& fields,
-                                 const std::shared_ptr<const detail::SealKey>& key,
-                                 const std::function<bool(Statement& insert)>& fill,
-                                 Table* wholeCopyOf) {
-    const auto finalPath = tablePath(target);
-
-    if (key) {
-        // The plain image of a sealed table is built and sealed in memory:
-        // it never reaches the disk, not even in a temporary file.
-        sqlite3* raw = nullptr;
-        const int rc =
-            sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        detail::DbHandle db(raw);
-        if (rc != SQLITE_OK || !buildTable(db.get(), fields, fill, wholeCopyOf))
-            return false;
-        sqlite3_int64 size = 0;
-        unsigned char* image = sqlite3_serialize(db.get(), "main", &size, 0);
-        if (!image)
-            return false;
-        detail::ByteVector plain(image, image + size);
-        sodium_memzero(image, static_cast<std::size_t>(size));
-        sqlite3_free(image);
-        const bool written = detail::writeFileAtomically(finalPath, detail::seal(plain, *key));
-        sodium_memzero(plain.data(), plain.size());
-        return written;
-    }
-
-    auto building = detail::TemporaryFile::besideOf(finalPath);
-    if (!building)
-        return false;
-    if (wholeCopyOf) {
-        if (!wholeCopyOf->copyFileTo(building->descriptor()))
-            return false;
-    } else {
-        // Our empty file, which SQLite takes for an empty database.
-        sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(building->path().c_str(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        detail::DbHandle db(raw);
-        if (rc != SQLITE_OK)
-            return false;
-        detail::configureConnection(db.get(), busyTimeoutMs);
-        // The file is private until renamed into place and a failed build is
-        // thrown away, so it needs no journal on disk, which a crash would
-        // leave beside it (a defensive connection refuses to have none).
-        detail::exec(db.get(), "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;");
-        if (!buildTable(db.get(), fields, fill, nullptr))
-            return false;
-    }
-
-    // A writer that crashed on the old file may have left a hot journal that
-    // SQLite would play back into the new file. Settle it on the old file
-    // first, and hold the old file's write lock across the swap so no writer
-    // is half-way through it.
-    // The old file is looked at only through SQLite: a handle of our own,
-    // closed, would drop the locks this process holds on it.
-    detail::DbHandle old;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(finalPath, error)) {
-        sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(finalPath.c_str(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        old.reset(raw);
-        const auto head = rc == SQLITE_OK ? detail::readDatabaseHead(raw, 16) : std::nullopt;
-        if (!head || head->empty() || detail::looksSealed(*head)) {
-            old.reset();
-        } else {
-            sqlite3_busy_timeout(raw, busyTimeoutMs);
-            if (!detail::exec(raw, "BEGIN IMMEDIATE"))
-                old.reset();
-        }
-    }
-    if (!old) {
-        auto journal = finalPath;
-        journal += "-journal";
-        ::unlink(journal.c_str());
-    }
-    const bool replaced = building->replace(finalPath);
-    if (old)
-        detail::exec(old.get(), "ROLLBACK");
-    return replaced;
-}
-
 bool RecordStore::createTable(std::string_view name, const std::vector<FieldDef>& fields,
-                              std::string_view password) {
+                              std::string_view password, Status* why) {
     if (name.empty() || fields.empty())
-        return false;
+        return report(Status::invalidArgument("a table needs a name and fields"), why);
     std::set<std::string> names;
     for (const auto& field : fields)
         if (field.name.empty() || !names.insert(field.name).second)
-            return false;
-    std::shared_ptr<const detail::SealKey> key;
+            return report(Status::invalidArgument("field names must be given and differ"), why);
+    detail::TableContent content;
+    content.fields = fields;
     if (!password.empty()) {
-        key = keyFor(password, detail::newSealParams());
-        if (!key)
-            return false;
+        content.key = m_context->keyFor(password, detail::newSealParams());
+        if (!content.key)
+            return report(Status::ioError("the key cannot be derived (out of memory)"), why);
     }
-    return writeTableFile(name, fields, key, nullptr);
+    const TableLocation location = m_context->resolver().locate(name);
+    return report(detail::writeTableFile(*m_context, location.path, content), why);
 }
 
 // ---- Open tables ----
 
-bool RecordStore::openTable(std::string_view name, std::string_view password) {
+bool RecordStore::openTable(std::string_view name, std::string_view password, Status* why) {
     if (name.empty())
-        return false;
-    const auto path = tablePath(name);
-    auto table = password.empty()
-                     ? Table::open(*this, std::string(name), path, nullptr)
-                     : Table::openWithPassword(*this, std::string(name), path, password);
+        return report(Status::invalidArgument("a table needs a name"), why);
+    Status outcome;
+    auto table = openAt(name, password, outcome);
     if (!table)
-        return false;
+        return report(std::move(outcome), why);
     if (auto it = m_tables.find(name); it != m_tables.end()) {
         retire(std::move(it->second));
         m_tables.erase(it);
     }
     m_current = table.get();
     m_tables.emplace(std::string(name), std::move(table));
-    return true;
+    return report({}, why);
 }
 
 bool RecordStore::selectTable(std::string_view name) {
@@ -286,6 +178,10 @@ std::uint64_t RecordStore::version() const {
 
 std::vector<FieldDef> RecordStore::fields() const {
     return m_current ? m_current->fields() : std::vector<FieldDef>{};
+}
+
+int RecordStore::layoutVersion() const {
+    return m_current ? m_current->layoutVersion() : 0;
 }
 
 // ---- Records of the current table ----
@@ -346,24 +242,33 @@ Value RecordStore::readField(std::string_view field) {
     return m_current ? m_current->readField(field) : Value();
 }
 
-bool RecordStore::writeFields(bool allRecords, const std::vector<Assignment>& assignments) {
-    return m_current && m_current->writeFields(allRecords, assignments);
+bool RecordStore::writeFields(bool allRecords, const std::vector<Assignment>& assignments,
+                              Status* why) {
+    if (!m_current)
+        return report(noCurrentTable(), why);
+    return report(m_current->writeFields(allRecords, assignments), why);
 }
 
-bool RecordStore::writeRecord(const std::vector<std::optional<Value>>& values) {
-    if (!m_current || values.size() > m_current->fields().size())
-        return false;
+bool RecordStore::writeRecord(const std::vector<std::optional<Value>>& values, Status* why) {
+    if (!m_current)
+        return report(noCurrentTable(), why);
+    if (values.size() > m_current->fields().size())
+        return report(Status::invalidArgument("more values than fields"), why);
     std::vector<Assignment> assignments;
     for (std::size_t i = 0; i < values.size(); ++i)
         if (values[i])
             assignments.emplace_back(m_current->fields()[i].name, *values[i]);
-    if (assignments.empty())
-        return m_current->recordNumber() >= 1 && !m_current->atEnd();
-    return m_current->writeFields(false, assignments);
+    if (assignments.empty()) {
+        const bool onARecord = m_current->recordNumber() >= 1 && !m_current->atEnd();
+        return report(onARecord ? Status() : Status::invalidArgument("not on a record"), why);
+    }
+    return report(m_current->writeFields(false, assignments), why);
 }
 
-bool RecordStore::appendRecord(const std::vector<Value>& values) {
-    return m_current && m_current->appendRecord(values);
+bool RecordStore::appendRecord(const std::vector<Value>& values, Status* why) {
+    if (!m_current)
+        return report(noCurrentTable(), why);
+    return report(m_current->appendRecord(values), why);
 }
 
 void RecordStore::markDeleted(const std::optional<Condition>& condition) {
@@ -371,38 +276,47 @@ void RecordStore::markDeleted(const std::optional<Condition>& condition) {
         m_current->markDeleted(condition);
 }
 
-bool RecordStore::purge() {
-    return m_current && m_current->purge();
+bool RecordStore::purge(Status* why) {
+    if (!m_current)
+        return report(noCurrentTable(), why);
+    return report(m_current->purge(), why);
 }
 
 // ---- Inserting in the middle and reordering ----
 
-bool RecordStore::insertRecord(std::int64_t after, const std::vector<Value>& values) {
-    return m_current && m_current->insertRecord(after, values);
+bool RecordStore::insertRecord(std::int64_t after, const std::vector<Value>& values, Status* why) {
+    if (!m_current)
+        return report(noCurrentTable(), why);
+    return report(m_current->insertRecord(after, values), why);
 }
 
 bool RecordStore::insertFrom(std::int64_t after, std::string_view source,
                              const std::optional<Condition>& condition,
-                             std::string_view sourcePassword) {
+                             std::string_view sourcePassword, Status* why) {
     if (!m_current)
-        return false;
+        return report(noCurrentTable(), why);
     if (Table* open = find(source))
-        return m_current->insertFrom(after, *open, condition);
-    const auto path = tablePath(source);
-    if (path == m_current->path())
-        return false;
-    auto table = sourcePassword.empty()
-                     ? Table::open(*this, std::string(source), path, nullptr)
-                     : Table::openWithPassword(*this, std::string(source), path, sourcePassword);
-    return table && m_current->insertFrom(after, *table, condition);
+        return report(m_current->insertFrom(after, *open, condition), why);
+    if (m_context->resolver().locate(source) == m_current->location())
+        return report(Status::invalidArgument("cannot insert a table into itself"), why);
+    Status outcome;
+    auto table = openAt(source, sourcePassword, outcome);
+    if (table)
+        outcome = m_current->insertFrom(after, *table, condition);
+    return report(std::move(outcome), why);
 }
 
-bool RecordStore::removeWhere(const Condition& remove, const std::optional<Condition>& moveBack) {
-    return m_current && m_current->removeWhere(remove, moveBack);
+bool RecordStore::removeWhere(const Condition& remove, const std::optional<Condition>& moveBack,
+                              Status* why) {
+    if (!m_current)
+        return report(noCurrentTable(), why);
+    return report(m_current->removeWhere(remove, moveBack), why);
 }
 
-bool RecordStore::numberRecords(std::string_view field) {
-    return m_current && m_current->numberRecords(field);
+bool RecordStore::numberRecords(std::string_view field, Status* why) {
+    if (!m_current)
+        return report(noCurrentTable(), why);
+    return report(m_current->numberRecords(field), why);
 }
 
 std::vector<std::vector<Value>> RecordStore::readRows(const std::vector<std::string>& fields,
@@ -412,75 +326,111 @@ std::vector<std::vector<Value>> RecordStore::readRows(const std::vector<std::str
 
 // ---- Copies ----
 
-bool RecordStore::copyInto(std::string_view target, const std::optional<Condition>& condition,
-                           const std::string* orderBy, bool withRecords) {
-    if (!m_current || target.empty())
-        return false;
+Status RecordStore::copyInto(std::string_view target, const std::optional<Condition>& condition,
+                             const std::string& orderBy, bool withRecords) {
+    if (!m_current)
+        return noCurrentTable();
+    if (target.empty())
+        return Status::invalidArgument("a table needs a name");
     Table& source = *m_current;
     source.refresh();
-    const auto fields = source.fields();
-    if (orderBy && std::none_of(fields.begin(), fields.end(),
-                                [&](const FieldDef& f) { return f.name == *orderBy; }))
-        return false;
+    detail::TableContent content;
+    content.fields = source.fields();
+    content.layoutKind = source.layoutKind();
+    content.layoutVersion = source.layoutVersion();
+    if (withRecords && !orderBy.empty() &&
+        std::none_of(content.fields.begin(), content.fields.end(),
+                     [&](const FieldDef& f) { return f.name == orderBy; }))
+        return Status::invalidArgument(source.name() + ": no field \"" + orderBy + "\"");
+    const TableLocation location = m_context->resolver().locate(target);
+    SqliteTable* embedded = embeddedOf(source);
+    if (embedded)
+        content.key = embedded->sealKey();
     // A whole copy copies the file (or a sealed table's pages) as it stands,
     // unless the source is inside a write transaction: then the rows are
     // copied one by one, since only its own connection sees their state.
-    if (withRecords && !condition && !orderBy && !source.inTransaction())
-        return writeTableFile(target, fields, source.sealKey(), nullptr, &source);
-    std::function<bool(Statement&)> fill;
-    if (withRecords) {
-        fill = [&](Statement& insert) {
-            return source.copyRowsInto(insert, fields, condition, orderBy);
-        };
+    if (withRecords && !condition && orderBy.empty() && embedded && !source.inTransaction() &&
+        location.backend == Backend::Embedded) {
+        content.wholeCopyOf = embedded;
+    } else if (withRecords) {
+        content.rowsFrom = &source;
+        content.rows = {content.fields, condition, orderBy, std::nullopt};
     }
-    return writeTableFile(target, fields, source.sealKey(), fill);
+    return detail::writeTableFile(*m_context, location.path, content);
 }
 
-bool RecordStore::copyStructure(std::string_view target) {
-    return copyInto(target, std::nullopt, nullptr, false);
+bool RecordStore::copyStructure(std::string_view target, Status* why) {
+    return report(copyInto(target, std::nullopt, {}, false), why);
 }
 
-bool RecordStore::copyRecords(std::string_view target, const std::optional<Condition>& condition) {
-    return copyInto(target, condition, nullptr, true);
+bool RecordStore::copyRecords(std::string_view target, const std::optional<Condition>& condition,
+                              Status* why) {
+    return report(copyInto(target, condition, {}, true), why);
 }
 
-bool RecordStore::sortInto(std::string_view target, std::string_view keyField) {
-    const std::string key(keyField);
-    return copyInto(target, std::nullopt, &key, true);
+bool RecordStore::sortInto(std::string_view target, std::string_view keyField, Status* why) {
+    if (keyField.empty())
+        return report(Status::invalidArgument("no field to sort by"), why);
+    return report(copyInto(target, std::nullopt, std::string(keyField), true), why);
 }
 
 bool RecordStore::appendFrom(std::string_view source, const std::optional<Condition>& condition,
-                             std::string_view sourcePassword) {
+                             std::string_view sourcePassword, Status* why) {
     if (!m_current)
-        return false;
+        return report(noCurrentTable(), why);
     if (Table* open = find(source))
-        return m_current->appendFrom(*open, condition);
-    const auto path = tablePath(source);
-    auto table = sourcePassword.empty()
-                     ? Table::open(*this, std::string(source), path, nullptr)
-                     : Table::openWithPassword(*this, std::string(source), path, sourcePassword);
+        return report(m_current->appendFrom(*open, condition), why);
+    Status outcome;
+    auto table = openAt(source, sourcePassword, outcome);
+    if (table)
+        outcome = m_current->appendFrom(*table, condition);
+    return report(std::move(outcome), why);
+}
+
+// ---- Layout versions ----
+
+bool RecordStore::upgradeTable(std::string_view name, std::string_view kind,
+                               std::string_view password, Status* why) {
+    if (inTransaction())
+        return report(Status::invalidArgument("not inside a transaction"), why);
+    const TableLayout* layout = findLayout(m_context->layouts(), kind);
+    if (!layout)
+        return report(Status::invalidArgument("no layout of kind \"" + std::string(kind) + "\""),
+                      why);
+    Status outcome;
+    // A table of its own, so that the tables open here follow the change as
+    // they follow another process's.
+    auto table = openAt(name, password, outcome);
     if (!table)
-        return false;
-    return m_current->appendFrom(*table, condition);
+        return report(std::move(outcome), why);
+    if (SqliteTable* embedded = embeddedOf(*table))
+        outcome = embedded->upgradeTo(*layout);
+    if (Table* open = find(name); open && outcome.ok())
+        open->refresh();
+    return report(std::move(outcome), why);
 }
 
 // ---- Transactions ----
 
+bool RecordStore::inTransaction() const {
+    return m_context->inTransaction();
+}
+
 bool RecordStore::begin() {
-    if (m_inTransaction)
+    if (inTransaction())
         return false;
-    m_inTransaction = true;
+    m_context->setInTransaction(true);
     return true;
 }
 
-bool RecordStore::commit() {
-    if (!m_inTransaction)
-        return false;
-    m_inTransaction = false;
-    bool ok = true;
+bool RecordStore::commit(Status* why) {
+    if (!inTransaction())
+        return report(Status::invalidArgument("no transaction runs"), why);
+    m_context->setInTransaction(false);
+    Status outcome;
     auto settle = [&](Table& table) {
-        if (ok) {
-            ok = table.commitTransaction();
+        if (outcome.ok()) {
+            outcome = table.commitTransaction();
         } else {
             table.rollbackTransaction();
         }
@@ -490,13 +440,13 @@ bool RecordStore::commit() {
     for (auto& table : m_retired)
         settle(*table);
     m_retired.clear();
-    return ok;
+    return report(std::move(outcome), why);
 }
 
 void RecordStore::rollback() {
-    if (!m_inTransaction)
+    if (!inTransaction())
         return;
-    m_inTransaction = false;
+    m_context->setInTransaction(false);
     for (auto& [name, table] : m_tables)
         table->rollbackTransaction();
     for (auto& table : m_retired)

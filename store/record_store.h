@@ -1,11 +1,13 @@
 // The record store shared by the exam client, the console and the bank editor.
 //
 // A table is one file, "<name>.db", resolved against the store's directory
-// (the working directory unless the constructor says otherwise). A plain table
-// is an ordinary SQLite database holding one table "records" whose columns are
-// the fields in stored order (declared TEXT, NUMBER or BLOB). A sealed table,
-// opened with an access password, is the same database encrypted as a whole;
-// its file cannot be read or changed without the password.
+// (the working directory unless the constructor says otherwise; the rule is
+// in store/resolver.h). A plain table is an ordinary SQLite database holding
+// the table "records" whose columns are the fields in stored order (declared
+// TEXT, NUMBER or BLOB). A sealed table, opened with an access password, is
+// the same database encrypted as a whole; its file cannot be read or changed
+// without the password. Tables carry the version of their layout
+// (store/layout.h).
 //
 // Model. Several tables may be open at once, each known by the name it was
 // opened under; exactly one is current and every record operation acts on it.
@@ -17,7 +19,19 @@
 // that is not a table makes openTable() fail; a missing field, a value of the
 // wrong kind or a position off the records makes a read give the kind's empty
 // value and a write return false with nothing written. Every write is atomic
-// on its own; begin()/commit() group several into one.
+// on its own; begin()/commit() group several into one. A write stopped at
+// any point, the process killed included, leaves its table as it was or as
+// the write leaves it, never in between; the named points of that contract
+// are in store/fault_points.h.
+//
+// Failures. Each operation that can fail returns whether it worked, and
+// takes an optional `Status* why` last: when given, it is set to the outcome,
+// ok or the reason of the failure (store/status.h). Ignoring the result is a
+// compile-time warning.
+//
+// Environment. The store does its file work through an Env (store/env.h),
+// the real one unless StoreOptions gives another; tests give one that makes
+// steps fail or stops the process.
 //
 // Sharing. Other processes may read and write the same files at the same
 // time. A busy file is waited for (up to busyTimeoutMs). Before each operation
@@ -32,7 +46,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,22 +53,32 @@
 #include <string_view>
 #include <vector>
 
+#include "store/layout.h"
+#include "store/status.h"
 #include "store/value.h"
 
 namespace store::detail {
-struct SealKey;
-struct SealParams;
-class Statement;
+class StoreContext;
 }  // namespace store::detail
 
 namespace store {
 
+class Env;
 class Table;
+
+struct StoreOptions {
+    // Where the store does its file work; Env::standard() when null. It must
+    // outlive the store.
+    Env* env = nullptr;
+    // The layouts the program knows, the current one of each kind; a table
+    // of a newer one is refused. tables::currentLayouts() when null. Copied.
+    const Layouts* layouts = nullptr;
+};
 
 class RecordStore {
 public:
     // Tables resolve against `directory`; empty means the working directory.
-    explicit RecordStore(std::filesystem::path directory = {});
+    explicit RecordStore(std::filesystem::path directory = {}, const StoreOptions& options = {});
     ~RecordStore();
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
@@ -66,29 +89,33 @@ public:
     std::filesystem::path tablePath(std::string_view name) const;
 
     // What the file of table `name` looks like from its first bytes; says
-    // nothing about whether it is whole. For tools that explain why a table
-    // did not open.
+    // nothing about whether it is whole (openTable's status says why a table
+    // does not open).
     enum class FileKind { Missing, Plain, Sealed, Foreign };
     FileKind probeTable(std::string_view name) const;
 
     // ---- Creating tables (tools and tests; the programs copy instead) ----
 
     // Creates (or replaces) table `name` with `fields` and no records; sealed
-    // when `password` is not empty. The table is not opened. False when the
-    // fields are empty or repeat a name, or the file cannot be written.
-    bool createTable(std::string_view name, const std::vector<FieldDef>& fields,
-                     std::string_view password = {});
+    // when `password` is not empty. The table is not opened; it is at layout
+    // version 1. False when the fields are empty or repeat a name, or the
+    // file cannot be written.
+    [[nodiscard]] bool createTable(std::string_view name, const std::vector<FieldDef>& fields,
+                                   std::string_view password = {}, Status* why = nullptr);
 
     // ---- Open tables and the current table ----
 
     // Opens table `name` and makes it current, positioned on record 1 (after
     // the last when empty). With a password the file must be sealed under it;
     // without one it must be plain. False, and nothing changes, when the file
-    // is missing, not a table, damaged, or the password does not fit. Opening
-    // a name that is already open re-opens it.
-    bool openTable(std::string_view name, std::string_view password = {});
+    // is missing (NotFound), not a table or damaged (Corruption), the password
+    // does not fit (WrongPassword), or its layout is newer than the store
+    // knows (NewerLayout; the file is not touched). A table of an older
+    // layout opens as it is. Opening a name that is already open re-opens it.
+    [[nodiscard]] bool openTable(std::string_view name, std::string_view password = {},
+                                 Status* why = nullptr);
     // Makes an open table current; its position stays. False if not open.
-    bool selectTable(std::string_view name);
+    [[nodiscard]] bool selectTable(std::string_view name);
     // Name of the current table; "" when none.
     std::string currentTableName() const;
     bool isOpen(std::string_view name) const;
@@ -105,6 +132,8 @@ public:
 
     // Fields of the current table in stored order; empty when none is current.
     std::vector<FieldDef> fields() const;
+    // The layout version of the current table; 0 when none is current.
+    int layoutVersion() const;
 
     // ---- Counting and positioning (current table; 0/false when none) ----
 
@@ -119,7 +148,7 @@ public:
     void skip(std::int64_t count = 1);
     // On record `number` when it exists (true); before the first record for a
     // number below 1 and after the last for one above the count (false).
-    bool goTo(std::int64_t number);
+    [[nodiscard]] bool goTo(std::int64_t number);
     // The current record's number; 0 before the first record, count + 1 after
     // the last.
     std::int64_t recordNumber();
@@ -133,7 +162,7 @@ public:
     // From the current record (inclusive) forward, moves to the first record
     // that satisfies `condition` (true). When none does it ends after the last
     // record (false). From before the first record the search starts at 1.
-    bool findNext(const Condition& condition);
+    [[nodiscard]] bool findNext(const Condition& condition);
 
     // ---- Reading and writing the current record ----
 
@@ -151,18 +180,22 @@ public:
     // Writes the given fields of the current record, or of every record when
     // `allRecords` is set. All or nothing: false, with nothing written, when a
     // field is missing, a value's kind differs from its field's, or (for one
-    // record) the table is not on a record.
-    bool writeFields(bool allRecords, const std::vector<Assignment>& assignments);
-    bool writeFields(const std::vector<Assignment>& assignments) {
-        return writeFields(false, assignments);
+    // record) the table is not on a record (InvalidArgument), and when the
+    // write fails.
+    [[nodiscard]] bool writeFields(bool allRecords, const std::vector<Assignment>& assignments,
+                                   Status* why = nullptr);
+    [[nodiscard]] bool writeFields(const std::vector<Assignment>& assignments,
+                                   Status* why = nullptr) {
+        return writeFields(false, assignments, why);
     }
     // Writes the current record field by field in stored order; an empty
     // optional leaves that field as it is. False as for writeFields, and when
     // there are more values than fields.
-    bool writeRecord(const std::vector<std::optional<Value>>& values);
+    [[nodiscard]] bool writeRecord(const std::vector<std::optional<Value>>& values,
+                                   Status* why = nullptr);
     // Appends a record with the given values in field order and every other
     // field empty. The position does not move. False as for writeRecord.
-    bool appendRecord(const std::vector<Value>& values);
+    [[nodiscard]] bool appendRecord(const std::vector<Value>& values, Status* why = nullptr);
 
     // ---- Deleting ----
 
@@ -174,7 +207,7 @@ public:
     // on its record (which may now have another number); if that record was
     // removed it moves to the record that followed it. False when the write
     // failed; the table is then unchanged.
-    bool purge();
+    [[nodiscard]] bool purge(Status* why = nullptr);
 
     // ---- Inserting in the middle and reordering ----
     //
@@ -194,24 +227,26 @@ public:
     // Inserts after record `after` (0: in front; the count or more: at the
     // end) a record with the given values in field order and every other
     // field empty. False as for appendRecord.
-    bool insertRecord(std::int64_t after, const std::vector<Value>& values);
+    [[nodiscard]] bool insertRecord(std::int64_t after, const std::vector<Value>& values,
+                                    Status* why = nullptr);
     // Inserts after record `after` a copy of every record of table `source`
     // satisfying `condition`, as appendFrom() does at the end. The source must
     // be another table than the current one. False when it cannot be opened.
-    bool insertFrom(std::int64_t after, std::string_view source,
-                    const std::optional<Condition>& condition = std::nullopt,
-                    std::string_view sourcePassword = {});
+    [[nodiscard]] bool insertFrom(std::int64_t after, std::string_view source,
+                                  const std::optional<Condition>& condition = std::nullopt,
+                                  std::string_view sourcePassword = {}, Status* why = nullptr);
     // Removes the records satisfying `remove`. Then, with `moveBack`, the
     // remaining records satisfying it follow all the others, each group in
     // its stored order: what copying them out, purging them and appending the
     // copies back gives. Conditions on record numbers see the numbers of the
     // moment they are tested.
-    bool removeWhere(const Condition& remove,
-                     const std::optional<Condition>& moveBack = std::nullopt);
+    [[nodiscard]] bool removeWhere(const Condition& remove,
+                                   const std::optional<Condition>& moveBack = std::nullopt,
+                                   Status* why = nullptr);
     // Writes each record's number into the number field `field` (1..count in
     // stored order) in one statement. Records whose value is right already
     // are not written. False when `field` is not a number field.
-    bool numberRecords(std::string_view field);
+    [[nodiscard]] bool numberRecords(std::string_view field, Status* why = nullptr);
 
     // The values of `fields` of every record satisfying `condition`, in
     // stored order, without reading the other fields (pictures stay on disk).
@@ -227,20 +262,40 @@ public:
     // in this store it is re-read at its next use. A sealed source gives a
     // target sealed under the same password. False when there is no current
     // table or the file cannot be written; an old target then stays as it was.
-    bool copyStructure(std::string_view target);
-    bool copyRecords(std::string_view target,
-                     const std::optional<Condition>& condition = std::nullopt);
+    // A copy has the source's layout version.
+    [[nodiscard]] bool copyStructure(std::string_view target, Status* why = nullptr);
+    [[nodiscard]] bool copyRecords(std::string_view target,
+                                   const std::optional<Condition>& condition = std::nullopt,
+                                   Status* why = nullptr);
     // Records in ascending order of `keyField`; equal keys keep stored order.
-    bool sortInto(std::string_view target, std::string_view keyField);
+    [[nodiscard]] bool sortInto(std::string_view target, std::string_view keyField,
+                                Status* why = nullptr);
 
     // Appends to the current table every record of table `source` (open or
     // not) satisfying `condition`, evaluated on the source's records, in the
     // source's stored order, values unchanged. Fields are matched by name;
     // fields the source lacks are left empty. False when the source cannot be
     // opened or the write failed; nothing is appended then.
-    bool appendFrom(std::string_view source,
-                    const std::optional<Condition>& condition = std::nullopt,
-                    std::string_view sourcePassword = {});
+    [[nodiscard]] bool appendFrom(std::string_view source,
+                                  const std::optional<Condition>& condition = std::nullopt,
+                                  std::string_view sourcePassword = {}, Status* why = nullptr);
+
+    // ---- Layout versions (store/layout.h) ----
+
+    // Brings table `name` to the current layout of `kind` that the store
+    // knows, in one write that happens whole or not at all: the fields the
+    // table lacks are added after its own (each with its initial value, or
+    // its kind's empty value, in every record), and the kind and version are
+    // recorded. A table at that version already is left alone. Opening never
+    // upgrades: a program that may only read a table reads it as it is.
+    // False, with the table unchanged, when it cannot be opened (a newer
+    // layout included), the kind is unknown, differs from the one the table
+    // records, or its layout does not start with the table's fields
+    // (InvalidArgument), inside a transaction, or when the write fails. The
+    // table, when open in this store, has the new fields at once; in other
+    // stores at their next operation.
+    [[nodiscard]] bool upgradeTable(std::string_view name, std::string_view kind,
+                                    std::string_view password = {}, Status* why = nullptr);
 
     // ---- Transactions ----
 
@@ -249,41 +304,27 @@ public:
     // copyStructure, copyRecords and sortInto replace their target at once,
     // also inside a transaction. Tables closed inside the transaction keep
     // their pending changes until it ends. False when one is already open.
-    bool begin();
+    [[nodiscard]] bool begin();
     // False when a file could not be committed; what remains is rolled back.
-    bool commit();
+    [[nodiscard]] bool commit(Status* why = nullptr);
     void rollback();
-    bool inTransaction() const { return m_inTransaction; }
-
-    // The key for a sealed file with `params`, derived once per store and
-    // password. Null when derivation fails.
-    std::shared_ptr<const detail::SealKey> keyFor(std::string_view password,
-                                                  const detail::SealParams& params);
+    bool inTransaction() const;
 
 private:
-    friend class Table;
-    std::uint64_t nextStamp() { return ++m_stamps; }
     Table* find(std::string_view name) const;
     void retire(std::unique_ptr<Table> table);
-    bool writeTableFile(std::string_view target, const std::vector<FieldDef>& fields,
-                        const std::shared_ptr<const detail::SealKey>& key,
-                        const std::function<bool(detail::Statement& insert)>& fill,
-                        Table* wholeCopyOf = nullptr);
-    bool copyInto(std::string_view target, const std::optional<Condition>& condition,
-                  const std::string* orderBy, bool withRecords);
+    // A table of this store's backends; null, with `why` saying why, when it
+    // does not open.
+    std::unique_ptr<Table> openAt(std::string_view name, std::string_view password, Status& why);
+    Status copyInto(std::string_view target, const std::optional<Condition>& condition,
+                    const std::string& orderBy, bool withRecords);
 
-    std::filesystem::path m_directory;
+    // Declared first: every table's connection must close before it goes.
+    std::unique_ptr<detail::StoreContext> m_context;
     std::map<std::string, std::unique_ptr<Table>, std::less<>> m_tables;
     // Tables closed while a transaction runs; they end with it.
     std::vector<std::unique_ptr<Table>> m_retired;
     Table* m_current = nullptr;
-    bool m_inTransaction = false;
-    std::uint64_t m_stamps = 0;
-    struct CachedKey {
-        std::string password;
-        std::shared_ptr<const detail::SealKey> key;
-    };
-    std::vector<CachedKey> m_keys;
 };
 
 // Groups writes for the lifetime of the guard; rolls back unless committed.
@@ -296,11 +337,11 @@ public:
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
-    bool commit() {
+    [[nodiscard]] bool commit(Status* why = nullptr) {
         if (!m_active)
             return false;
         m_active = false;
-        return m_store.commit();
+        return m_store.commit(why);
     }
 
 private:

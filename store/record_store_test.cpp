@@ -26,7 +26,7 @@ TEST_F(RecordStoreTest, OpeningMakesCurrentAndEachTableKeepsItsPosition) {
     ASSERT_TRUE(makeBank(m_store, "b", numberedQuestions(5)));
     ASSERT_TRUE(m_store.openTable("a"));
     EXPECT_EQ(m_store.recordNumber(), 1);
-    m_store.goTo(4);
+    ASSERT_TRUE(m_store.goTo(4));
     ASSERT_TRUE(m_store.openTable("b"));
     EXPECT_EQ(m_store.currentTableName(), "b");
     EXPECT_EQ(m_store.recordNumber(), 1);
@@ -108,7 +108,7 @@ TEST_F(RecordStoreTest, FindNextSearchesFromTheCurrentRecordOnAndEndsAfterTheLas
     m_store.skip();
     ASSERT_TRUE(m_store.findNext(category2));
     EXPECT_EQ(m_store.recordNumber(), 5);
-    m_store.goTo(9);
+    ASSERT_TRUE(m_store.goTo(9));
     EXPECT_FALSE(m_store.findNext(category2));
     EXPECT_TRUE(m_store.atEnd());
     EXPECT_FALSE(m_store.writeFields({{"编号", 8888}}));  // the draw's extra picks take nothing
@@ -117,7 +117,7 @@ TEST_F(RecordStoreTest, FindNextSearchesFromTheCurrentRecordOnAndEndsAfterTheLas
 TEST_F(RecordStoreTest, WritesAreAllOrNothingAndChecked) {
     ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(3)));
     ASSERT_TRUE(m_store.openTable("bank"));
-    m_store.goTo(2);
+    ASSERT_TRUE(m_store.goTo(2));
     EXPECT_TRUE(m_store.writeFields({{"答案", "C"}, {"程度", 1}}));
     EXPECT_EQ(m_store.readText("答案"), "C");
     EXPECT_EQ(m_store.readInt16("程度"), 1);
@@ -133,7 +133,7 @@ TEST_F(RecordStoreTest, WritesAreAllOrNothingAndChecked) {
 
     m_store.skip(5);
     EXPECT_FALSE(m_store.writeFields({{"答案", "B"}}));
-    m_store.goTo(1);
+    ASSERT_TRUE(m_store.goTo(1));
     EXPECT_EQ(m_store.readText("答案"), "");
 }
 
@@ -141,8 +141,8 @@ TEST_F(RecordStoreTest, WriteFieldsOnAllRecordsClearsAnswersAtOnce) {
     ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(4)));
     ASSERT_TRUE(m_store.openTable("bank"));
     for (m_store.goFirst(); !m_store.atEnd(); m_store.skip())
-        m_store.writeFields({{"答案", "B"}});
-    m_store.goTo(2);
+        ASSERT_TRUE(m_store.writeFields({{"答案", "B"}}));
+    ASSERT_TRUE(m_store.goTo(2));
     ASSERT_TRUE(m_store.writeFields(true, {{"答案", ""}}));
     EXPECT_EQ(m_store.countWhere(Condition::fieldEquals("答案", "")), 4);
     EXPECT_EQ(m_store.recordNumber(), 2);
@@ -151,7 +151,7 @@ TEST_F(RecordStoreTest, WriteFieldsOnAllRecordsClearsAnswersAtOnce) {
 TEST_F(RecordStoreTest, WriteRecordLeavesOmittedValuesAndAppendFillsTheRestEmpty) {
     ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(2)));
     ASSERT_TRUE(m_store.openTable("bank"));
-    m_store.goTo(2);
+    ASSERT_TRUE(m_store.goTo(2));
     ASSERT_TRUE(m_store.writeRecord({std::nullopt, Value("新内容"), std::nullopt, Value("D")}));
     EXPECT_EQ(m_store.readText("内容"), "新内容");
     EXPECT_EQ(m_store.readText("正确答案"), "D");
@@ -191,18 +191,18 @@ TEST_F(RecordStoreTest, MarkAndPurge) {
     EXPECT_EQ(m_store.recordCount(), 6);
 
     // Without a condition only the current record goes; the rest renumber.
-    m_store.goTo(3);
+    ASSERT_TRUE(m_store.goTo(3));
     m_store.markDeleted();
     EXPECT_EQ(m_store.recordCount(), 6);  // marked records stay until purged
     ASSERT_TRUE(m_store.purge());
     EXPECT_EQ(texts(m_store), (Strings{"q1", "q2", "q4", "q5", "q6"}));
 
-    m_store.goTo(4);                                         // q5
+    ASSERT_TRUE(m_store.goTo(4));                            // q5
     m_store.markDeleted(Condition::fieldEquals("类号", 1));  // q1, q4
     ASSERT_TRUE(m_store.purge());
     EXPECT_EQ(m_store.recordNumber(), 2);
     EXPECT_EQ(m_store.readText("内容"), "q5");
-    m_store.goTo(1);
+    ASSERT_TRUE(m_store.goTo(1));
     m_store.markDeleted();
     ASSERT_TRUE(m_store.purge());
     EXPECT_EQ(m_store.readText("内容"), "q5");  // the position moved on to the next record
@@ -219,7 +219,7 @@ TEST_F(RecordStoreTest, CopiesReplaceTheTargetKeepValuesAndDoNotOpenIt) {
     ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(6)));
     ASSERT_TRUE(makeBank(m_store, "target", numberedQuestions(1)));
     ASSERT_TRUE(m_store.openTable("bank"));
-    m_store.goTo(2);
+    ASSERT_TRUE(m_store.goTo(2));
     ASSERT_TRUE(m_store.writeFields({{"图片", Bytes{1, 2, 3}}, {"答案", "B"}}));
 
     ASSERT_TRUE(m_store.copyRecords("target", Condition::fieldEquals("类号", 2)));
@@ -247,7 +247,7 @@ TEST_F(RecordStoreTest, AppendFromTestsTheSourceAndKeepsValues) {
     ASSERT_TRUE(m_store.appendFrom("bank", Condition::fieldEquals("类号", 3)));
     ASSERT_TRUE(m_store.appendFrom("bank", Condition::recordNumber(Compare::Equal, 1)));
     EXPECT_EQ(texts(m_store), (Strings{"q1", "q3", "q6", "q1"}));
-    m_store.goTo(3);
+    ASSERT_TRUE(m_store.goTo(3));
     EXPECT_EQ(m_store.readNumber("编号"), 6);
     EXPECT_FALSE(m_store.appendFrom("missing"));
 
@@ -276,7 +276,7 @@ TEST_F(RecordStoreTest, TransactionsCommitOrRollBackEverything) {
     {
         Transaction transaction(m_store);
         ASSERT_TRUE(m_store.appendRecord(question(5, "q5", 1)));
-        m_store.goTo(1);
+        ASSERT_TRUE(m_store.goTo(1));
         m_store.markDeleted();
         ASSERT_TRUE(m_store.purge());
         EXPECT_EQ(m_store.recordCount(), 4);

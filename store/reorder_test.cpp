@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "store/fault_hook.h"
+#include "store/fault_env.h"
+#include "store/fault_points.h"
 #include "store/record_store.h"
 #include "testsupport/tables.h"
 
@@ -39,7 +40,8 @@ protected:
         ASSERT_TRUE(m_store.openTable("bank"));
     }
     TempDir m_dir;
-    RecordStore m_store{m_dir.path()};
+    FaultEnv m_faults;
+    RecordStore m_store{m_dir.path(), {.env = &m_faults}};
 };
 
 // After record `after` of ten, in front of it, at and past the end: the
@@ -48,7 +50,7 @@ class InsertPlaceTest : public ReorderTest, public ::testing::WithParamInterface
 
 TEST_P(InsertPlaceTest, LandsAfterTheRecordAndKeepsEveryOtherInOrder) {
     const int after = GetParam();
-    m_store.goTo(3);
+    ASSERT_TRUE(m_store.goTo(3));
     ASSERT_TRUE(m_store.insertRecord(after, question(0, "new", 1)));
     const int at = std::min(after, 10);
     EXPECT_EQ(texts(m_store), concat(concat(numbered(1, at), {"new"}), numbered(at + 1, 10)));
@@ -67,11 +69,11 @@ TEST_P(InsertPlaceTest, LandsAfterTheRecordAndKeepsEveryOtherInOrder) {
 INSTANTIATE_TEST_SUITE_P(Places, InsertPlaceTest, ::testing::Values(0, 1, 4, 5, 6, 9, 10, 25));
 
 TEST_F(ReorderTest, ThePositionFollowsItsRecordWhicheverSideMoves) {
-    m_store.goTo(2);
+    ASSERT_TRUE(m_store.goTo(2));
     ASSERT_TRUE(m_store.insertRecord(1, question(0, "front", 1)));  // the head moves
     EXPECT_EQ(m_store.readText("内容"), "q2");
     EXPECT_EQ(m_store.recordNumber(), 3);
-    m_store.goTo(10);
+    ASSERT_TRUE(m_store.goTo(10));
     ASSERT_TRUE(m_store.insertRecord(8, question(0, "back", 1)));  // the tail moves
     EXPECT_EQ(m_store.readText("内容"), "q9");
     EXPECT_EQ(m_store.recordNumber(), 11);
@@ -85,7 +87,7 @@ TEST_F(ReorderTest, MovedAndRemovedIdsAreNeverGivenAgain) {
     ASSERT_TRUE(other.openTable("bank"));
     ASSERT_TRUE(m_store.insertRecord(1, question(0, "a", 1)));  // q1 moves in front
     ASSERT_TRUE(m_store.removeWhere(Condition::recordNumber(Compare::Equal, 1)));  // q1 goes
-    other.goTo(1);  // stands on "a", the lowest id now
+    ASSERT_TRUE(other.goTo(1));  // stands on "a", the lowest id now
     ASSERT_EQ(other.readText("内容"), "a");
     ASSERT_TRUE(m_store.removeWhere(Condition::fieldEquals("内容", "a")));
     ASSERT_TRUE(m_store.insertRecord(0, question(0, "b", 1)));
@@ -94,7 +96,7 @@ TEST_F(ReorderTest, MovedAndRemovedIdsAreNeverGivenAgain) {
     EXPECT_EQ(other.readText("内容"), "");
     EXPECT_EQ(texts(m_store), concat({"c", "b"}, numbered(2, 10)));
 
-    other.goTo(10);  // q10, the highest id
+    ASSERT_TRUE(other.goTo(10));  // q10, the highest id
     ASSERT_TRUE(m_store.removeWhere(Condition::fieldEquals("内容", "q10")));
     ASSERT_TRUE(m_store.insertRecord(10, question(0, "d", 1)));
     ASSERT_TRUE(m_store.insertRecord(9, question(0, "e", 1)));  // the tail, q9 and d, moves up
@@ -152,7 +154,7 @@ TEST_P(RemoveTest, GivesWhatCuttingOutAndAppendingBackGives) {
     ASSERT_TRUE(makeBank(store, "bank", numberedQuestions(10)));
     ASSERT_TRUE(store.openTable("bank"));
     for (int i = 1; i <= 10; ++i) {
-        store.goTo(i);
+        ASSERT_TRUE(store.goTo(i));
         ASSERT_TRUE(store.writeFields({{"编号", c.serials[static_cast<std::size_t>(i - 1)]}}));
     }
     const auto from = Condition::field("编号", Compare::GreaterOrEqual, c.first);
@@ -187,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RemoveTest, ::testing::ValuesIn(kRemoveCases),
                          testsupport::ByName());
 
 TEST_F(ReorderTest, RemovingTheCurrentRecordHandsThePositionOn) {
-    m_store.goTo(4);
+    ASSERT_TRUE(m_store.goTo(4));
     ASSERT_TRUE(m_store.removeWhere(Condition::recordNumber(Compare::Equal, 4)));
     EXPECT_EQ(m_store.readText("内容"), "q5");
     m_store.goLast();
@@ -197,7 +199,7 @@ TEST_F(ReorderTest, RemovingTheCurrentRecordHandsThePositionOn) {
 }
 
 TEST_F(ReorderTest, NumberRecordsWritesPositionsOverAnyValue) {
-    m_store.goTo(3);
+    ASSERT_TRUE(m_store.goTo(3));
     ASSERT_TRUE(m_store.writeFields({{"编号", 12.7}}));
     ASSERT_TRUE(m_store.removeWhere(Condition::recordNumber(Compare::Equal, 1)));
     ASSERT_TRUE(m_store.numberRecords("编号"));
@@ -220,18 +222,17 @@ TEST_F(ReorderTest, ReadRowsGivesTheAskedFieldsOfTheMatchingRecords) {
 // A step that fails half-way leaves the table as it was, the position on
 // its record, and the next operation working.
 TEST_F(ReorderTest, AFailedStepLeavesTheTableAsItWas) {
-    fault::setHook([](std::string_view) { return true; });
-    ASSERT_TRUE(m_store.openTable("bank"));  // its file work now passes the hook too
-    for (const char* failing : {"move", "insert", "remove", "commit", "file.write"}) {
+    for (std::string_view failing :
+         {points::kMove, points::kInsert, points::kRemove, points::kCommit, points::kFileWrite}) {
         SCOPED_TRACE(failing);
-        fault::setHook([&](std::string_view point) { return point != failing; });
-        m_store.goTo(2);
+        m_faults.failAt(failing);
+        ASSERT_TRUE(m_store.goTo(2));
         EXPECT_FALSE(m_store.insertRecord(5, question(0, "new", 1)) &&
                      m_store.removeWhere(Condition::fieldEquals("内容", "q9"),
                                          Condition::fieldEquals("内容", "q1")));
-        fault::setHook(nullptr);
+        m_faults.setHook(nullptr);
         EXPECT_EQ(m_store.readText("内容"), "q2");
-        m_store.removeWhere(Condition::fieldEquals("内容", "new"));
+        ASSERT_TRUE(m_store.removeWhere(Condition::fieldEquals("内容", "new")));
         EXPECT_EQ(texts(m_store), numbered(1, 10));
     }
 }

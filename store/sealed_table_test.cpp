@@ -2,7 +2,8 @@
 
 #include <fstream>
 
-#include "store/fault_hook.h"
+#include "store/fault_env.h"
+#include "store/fault_points.h"
 #include "store/record_store.h"
 #include "testsupport/tables.h"
 
@@ -32,7 +33,8 @@ protected:
     }
 
     TempDir m_dir;
-    RecordStore m_store{m_dir.path()};
+    FaultEnv m_faults;
+    RecordStore m_store{m_dir.path(), {.env = &m_faults}};
 };
 
 TEST_F(SealedTableTest, OpensOnlyWithItsPasswordAndHidesItsContent) {
@@ -136,8 +138,6 @@ const SealedWrite kSealedWrites[] = {
 class SealedWriteFailure : public SealedTableTest,
                            public ::testing::WithParamInterface<SealedWrite> {
 protected:
-    void TearDown() override { fault::setHook(nullptr); }
-
     // Every field of this layout is text.
     std::vector<std::vector<std::string>> rows(RecordStore& store) {
         std::vector<std::string> names;
@@ -161,9 +161,9 @@ TEST_P(SealedWriteFailure, LeavesWhatTheStoreReadsAsOnDisk) {
     ASSERT_TRUE(m_store.goTo(1));
     const auto before = rows(m_store);
 
-    fault::setHook([](std::string_view point) { return point != "replace"; });
+    m_faults.failAt(points::kReplace);
     EXPECT_FALSE(GetParam().run(m_store));
-    fault::setHook(nullptr);
+    m_faults.setHook(nullptr);
     EXPECT_EQ(rows(m_store), before);
     EXPECT_EQ(m_store.recordCount(), 2);
     EXPECT_EQ(m_store.recordNumber(), 1);

@@ -5,7 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "store/fault_hook.h"
+#include "store/fault_env.h"
+#include "store/fault_points.h"
 #include "store/record_store.h"
 #include "testsupport/faults.h"
 #include "testsupport/tables.h"
@@ -43,17 +44,18 @@ TEST(SharingTest, AWholeCopyHoldsItsReadLockUntilTheCopyIsWhole) {
     // Opening and closing a handle of our own on the source would drop every
     // lock this process holds on it, and a writer could change it mid-copy.
     TempDir dir;
-    RecordStore store(dir.path());
+    FaultEnv faults;
+    RecordStore store(dir.path(), {.env = &faults});
     ASSERT_TRUE(makeBank(store, "bank", numberedQuestions(3)));
     ASSERT_TRUE(store.openTable("bank"));
     std::optional<bool> lockedWhileCopying;
-    fault::setHook([&](std::string_view point) {
-        if (point == "copy")
+    faults.setHook([&](std::string_view point) {
+        if (point == points::kCopy)
             lockedWhileCopying = anotherProcessHoldsAReadLock(store.tablePath("bank"));
         return true;
     });
     const bool copied = store.copyRecords("copy");
-    fault::setHook({});
+    faults.setHook({});
     ASSERT_TRUE(copied);
     EXPECT_EQ(lockedWhileCopying, std::optional<bool>(true));
 }
@@ -94,13 +96,16 @@ TEST(SharingTest, AWriterKilledInsideATransactionLeavesTheTableWhole) {
         RecordStore mine(dir.path());
         if (!mine.openTable("bank"))
             return;
-        mine.begin();
+        if (!mine.begin())
+            return;
         for (int i = 0; i < 400; ++i)
-            mine.appendRecord(question(i, "half-done", 1, 1, Bytes(2000, 9)));
-        mine.goTo(1);
+            if (!mine.appendRecord(question(i, "half-done", 1, 1, Bytes(2000, 9))))
+                return;
+        if (!mine.goTo(1))
+            return;
         mine.markDeleted(Condition::fieldEquals("类号", 1));
-        mine.purge();
-        mine.writeFields(true, {{"答案", "X"}});
+        if (!mine.purge() || !mine.writeFields(true, {{"答案", "X"}}))
+            return;
         testsupport::stopHere();  // killed here, before any commit
     });
     ASSERT_GT(child, 0);
@@ -124,11 +129,13 @@ TEST(SharingTest, AWriterKilledAtRandomMomentsNeverCorruptsTheTable) {
                 return 1;
             for (int i = 0;; ++i) {
                 Transaction transaction(mine);
+                // It runs until killed; a batch that fails gives way to the next.
                 for (int j = 0; j < 20; ++j)
-                    mine.appendRecord(question(i, "batch", 2, 1, Bytes(5000, 1)));
+                    static_cast<void>(
+                        mine.appendRecord(question(i, "batch", 2, 1, Bytes(5000, 1))));
                 mine.markDeleted(Condition::fieldEquals("内容", "batch"));
-                mine.purge();
-                transaction.commit();
+                static_cast<void>(mine.purge());
+                static_cast<void>(transaction.commit());
             }
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(30 + 17 * round));
@@ -147,7 +154,7 @@ protected:
         ASSERT_TRUE(makeBank(m_reader, "bank", numberedQuestions(8)));
         ASSERT_TRUE(m_reader.openTable("bank"));
         ASSERT_TRUE(m_other.openTable("bank"));
-        m_reader.goTo(5);
+        ASSERT_TRUE(m_reader.goTo(5));
     }
     TempDir m_dir;
     RecordStore m_reader{m_dir.path()};
@@ -161,12 +168,12 @@ TEST_F(HeldPositionTest, PurgeElsewhereRenumbersButKeepsTheRecord) {
     EXPECT_EQ(m_reader.recordNumber(), 3);
     EXPECT_EQ(m_reader.recordCount(), 6);
     ASSERT_TRUE(m_reader.writeFields({{"答案", "C"}}));
-    m_other.goTo(3);
+    ASSERT_TRUE(m_other.goTo(3));
     EXPECT_EQ(m_other.readText("答案"), "C");
 }
 
 TEST_F(HeldPositionTest, ARecordRemovedElsewhereIsNeverShownOrWrittenAsAnother) {
-    m_other.goTo(5);
+    ASSERT_TRUE(m_other.goTo(5));
     m_other.markDeleted();
     ASSERT_TRUE(m_other.purge());
     // A new record takes the end; it must not pass for the removed one.

@@ -1,188 +1,108 @@
-// One open table of a RecordStore, private to the store.
+// One open table of a RecordStore, private to the store: what every backend
+// implements. RecordStore states the contract of each operation; a table
+// does it on itself. Writes say why they failed; reads give empty values.
 //
-// Records are rows of "records" in rowid order. Rowids are stable ids: they
-// are never renumbered and never reused (the file's user_version remembers
-// the highest id ever removed, its application_id the lowest id ever given
-// when records were moved in front), so a position held as a rowid can always
-// tell whether its record still exists after another process changed the
-// file. Record numbers are positions in the cached, sorted list of rowids.
+// Copies between tables go through streamRows() and a RowSink, which know no
+// backend: a source of one backend can fill a target of another.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
-#include <limits>
-#include <map>
-#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "store/condition_sql.h"
-#include "store/sealed_file.h"
-#include "store/sqlite.h"
+#include "store/resolver.h"
+#include "store/status.h"
 #include "store/value.h"
 
 namespace store {
 
-class RecordStore;
+// Which records a copy takes from its source, and the fields they arrive
+// with: the values of `fields`, in that order, matched by name; a field the
+// source lacks, or a value of another kind than its field, arrives as the
+// kind's empty value.
+struct RowQuery {
+    std::vector<FieldDef> fields;
+    std::optional<Condition> condition;
+    // In ascending order of this field, equal values in stored order; in
+    // stored order when empty.
+    std::string orderBy;
+    // Only the first this many records in stored order are looked at (a
+    // table appending to itself stops at the records it had).
+    std::optional<std::int64_t> firstRecords;
+};
+
+// Takes the records of a copy one by one.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // False stops the copy, which then fails with status().
+    virtual bool take(const std::vector<Value>& values) = 0;
+    virtual Status status() const = 0;
+};
 
 class Table {
 public:
-    // Opens `path` as a plain table (no key) or a sealed one. nullptr when the
-    // file is missing, not a table, damaged, or the key does not fit.
-    static std::unique_ptr<Table> open(RecordStore& store, std::string name,
-                                       std::filesystem::path path,
-                                       std::shared_ptr<const detail::SealKey> key);
-    // Like open(), for a sealed file whose key must first be derived from
-    // `password` and the salt in the file.
-    static std::unique_ptr<Table> openWithPassword(RecordStore& store, std::string name,
-                                                   std::filesystem::path path,
-                                                   std::string_view password);
-    ~Table();
+    virtual ~Table() = default;
 
-    const std::string& name() const { return m_name; }
-    const std::filesystem::path& path() const { return m_path; }
-    const std::vector<FieldDef>& fields() const { return m_fields; }
-    std::uint64_t version() const { return m_version; }
-    const std::shared_ptr<const detail::SealKey>& sealKey() const { return m_key; }
-    sqlite3* connection() const { return m_db.get(); }
+    virtual const std::string& name() const = 0;
+    virtual const TableLocation& location() const = 0;
+    virtual const std::vector<FieldDef>& fields() const = 0;
+    // See RecordStore::version.
+    virtual std::uint64_t version() const = 0;
+    // See RecordStore::layoutVersion; the kind its layout record names,
+    // empty at version 1.
+    virtual int layoutVersion() const = 0;
+    virtual const std::string& layoutKind() const = 0;
 
-    std::int64_t recordCount();
-    std::int64_t countWhere(const std::optional<Condition>& condition);
-    std::vector<std::int64_t> countEach(const std::vector<Condition>& conditions);
-    void goFirst();
-    void goLast();
-    void skip(std::int64_t count);
-    bool goTo(std::int64_t number);
-    std::int64_t recordNumber();
-    bool atBeginning();
-    bool atEnd();
-    bool findNext(const Condition& condition);
+    // Brings what the table knows up to date with what other stores and
+    // processes changed. Every operation does it first.
+    virtual void refresh() = 0;
 
-    Value readField(std::string_view field);
-    bool writeFields(bool allRecords, const std::vector<std::pair<std::string, Value>>& values);
-    bool appendRecord(const std::vector<Value>& values);
-    void markDeleted(const std::optional<Condition>& condition);
-    bool purge();
+    // ---- Counting and positioning ----
+    virtual std::int64_t recordCount() = 0;
+    virtual std::int64_t countWhere(const std::optional<Condition>& condition) = 0;
+    virtual std::vector<std::int64_t> countEach(const std::vector<Condition>& conditions) = 0;
+    virtual void goFirst() = 0;
+    virtual void goLast() = 0;
+    virtual void skip(std::int64_t count) = 0;
+    virtual bool goTo(std::int64_t number) = 0;
+    virtual std::int64_t recordNumber() = 0;
+    virtual bool atBeginning() = 0;
+    virtual bool atEnd() = 0;
+    virtual bool onRecord() = 0;
+    virtual bool findNext(const Condition& condition) = 0;
 
-    // See RecordStore for these.
-    bool onRecord();
-    std::vector<std::vector<Value>> readRows(const std::vector<std::string>& fields,
-                                             const std::optional<Condition>& condition);
-    bool insertRecord(std::int64_t after, const std::vector<Value>& values);
-    bool insertFrom(std::int64_t after, Table& source, const std::optional<Condition>& condition);
-    bool removeWhere(const Condition& remove, const std::optional<Condition>& moveBack);
-    bool numberRecords(std::string_view field);
+    // ---- Reading ----
+    virtual Value readField(std::string_view field) = 0;
+    virtual std::vector<std::vector<Value>> readRows(const std::vector<std::string>& fields,
+                                                     const std::optional<Condition>& condition) = 0;
+    // Gives `sink` the records `query` asks for, in order.
+    virtual Status streamRows(const RowQuery& query, RowSink& sink) = 0;
 
-    // Streams the records that satisfy `condition`, in stored order or by
-    // `orderBy` (stable), into `insert`, a statement whose parameters are
-    // `targetFields`, then, when `idFor` is given, the id of each inserted
-    // record; source fields are matched by name. An `idFor` that runs out
-    // (nullopt) fails the copy.
-    using IdSource = std::function<std::optional<std::int64_t>()>;
-    bool copyRowsInto(detail::Statement& insert, const std::vector<FieldDef>& targetFields,
-                      const std::optional<Condition>& condition, const std::string* orderBy,
-                      std::optional<std::int64_t> upToRowid = std::nullopt,
-                      const IdSource& idFor = nullptr);
-    // Copies a plain table's file, as it stands, into the open, empty file
-    // `destination`, holding a read lock so no writer is half-way through it.
-    bool copyFileTo(int destination);
-    // Appends the matching records of `source` (which may be this table).
-    bool appendFrom(Table& source, const std::optional<Condition>& condition);
+    // ---- Writing ----
+    using Assignment = std::pair<std::string, Value>;
+    virtual Status writeFields(bool allRecords, const std::vector<Assignment>& assignments) = 0;
+    virtual Status appendRecord(const std::vector<Value>& values) = 0;
+    virtual void markDeleted(const std::optional<Condition>& condition) = 0;
+    virtual Status purge() = 0;
+    virtual Status insertRecord(std::int64_t after, const std::vector<Value>& values) = 0;
+    // `source` is another table than this one, of any backend.
+    virtual Status insertFrom(std::int64_t after, Table& source,
+                              const std::optional<Condition>& condition) = 0;
+    virtual Status removeWhere(const Condition& remove,
+                               const std::optional<Condition>& moveBack) = 0;
+    virtual Status numberRecords(std::string_view field) = 0;
+    // `source` may be this table.
+    virtual Status appendFrom(Table& source, const std::optional<Condition>& condition) = 0;
 
-    // Transactions spanning several operations (see RecordStore::begin).
-    bool inTransaction() const { return m_inTransaction; }
-    bool commitTransaction();
-    void rollbackTransaction();
-
-    // Brings the cached view up to date with the file if another process
-    // changed or replaced it. Called at the start of every operation.
-    void refresh();
-
-private:
-    Table(RecordStore& store, std::string name, std::filesystem::path path);
-    bool attachPlain();
-    bool attachSealed(const detail::ByteVector& image);
-    bool loadSchema();
-    bool loadRowids();
-    bool reload();
-
-    int fieldIndex(std::string_view name) const;
-    detail::Statement& statement(const std::string& sql);
-    bool bindCondition(detail::Statement& statement, const detail::CompiledCondition& compiled,
-                       int firstIndex);
-    std::int64_t maxRowid() const { return m_rowids.empty() ? 0 : m_rowids.back(); }
-    std::string insertSql() const;
-    // The id for the next append inside a transaction; nullopt outside one.
-    std::optional<std::int64_t> takeNextId();
-    std::string columnList() const;
-
-    // Position helpers.
-    std::size_t successorIndex() const;     // first index whose rowid >= m_rowid
-    void placeAtIndex(std::int64_t index);  // 0-based; out of range -> before/after
-    const std::vector<Value>* currentRow();
-    void forgetRow() { m_row.reset(); }
-
-    // Write scope: begins an immediate transaction unless one is running.
-    bool beginWrite(bool& ownsTransaction);
-    bool endWrite(bool ownsTransaction, bool success);
-    // A sealed table's image lives in memory and reaches its file only after
-    // the commit; these keep the image from before a write to go back to
-    // when the file cannot take the new one.
-    std::optional<detail::ByteVector> serializedImage();
-    bool keepImage();
-    void dropKeptImage();
-    void restoreKeptImage();
-    bool flushSealed();
-    void noteOwnCommit();
-    std::optional<std::int64_t> dataVersion();
-    bool noteRemovedIds(std::int64_t highestRemoved);
-
-    // Moving records to fresh ids, for inserting in the middle and for
-    // sending records to the back. Every helper runs inside a write.
-    using Moves = std::vector<std::pair<std::int64_t, std::int64_t>>;  // old id, new id
-    bool catchUpUnderLock();
-    bool fitsFields(const std::vector<Value>& values) const;
-    void bindNewRecord(detail::Statement& insert, const std::vector<Value>& values) const;
-    // The first column of the first row of `sql`; nullopt without one.
-    std::optional<std::int64_t> singleNumber(const std::string& sql);
-    std::optional<std::int64_t> highestIdEverUsed();
-    std::optional<std::int64_t> lowestIdEverUsed();
-    bool noteLowestId(std::int64_t lowest);
-    bool moveRows(const Moves& moves);
-    std::optional<std::int64_t> makeRoom(std::int64_t after, std::int64_t count, Moves& moves);
-    void followMoves(const std::vector<std::int64_t>& before, const Moves& moves);
-
-    RecordStore& m_store;
-    std::string m_name;
-    std::string m_password;  // sealed tables: to re-derive the key if the file is re-keyed
-    std::filesystem::path m_path;
-    std::shared_ptr<const detail::SealKey> m_key;  // null for a plain table
-    detail::DbHandle m_db;
-    detail::FileStamp m_stamp;
-    std::int64_t m_dataVersion = -1;
-
-    std::vector<FieldDef> m_fields;
-    std::vector<std::int64_t> m_rowids;
-    std::set<std::int64_t> m_marks;
-
-    enum class Where { Before, On, After };
-    Where m_where = Where::Before;
-    std::int64_t m_rowid = 0;  // when On
-    bool m_lost = false;       // On, but the record vanished under us
-    std::optional<std::vector<Value>> m_row;
-    bool m_movedSinceRefresh = false;
-    std::uint64_t m_version = 0;  // see RecordStore::version  // every move refreshes first
-
-    bool m_inTransaction = false;
-    std::optional<detail::ByteVector> m_keptImage;  // sealed tables, while a write runs
-    std::optional<std::int64_t> m_nextId;           // only inside a transaction
-    std::string m_selectRowSql;
-    std::string m_insertSql;
-    std::map<std::string, detail::Statement> m_statements;
+    // ---- The store's transaction (RecordStore::begin) ----
+    // Whether this table has writes pending in it.
+    virtual bool inTransaction() const = 0;
+    virtual Status commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
 };
 
 }  // namespace store

@@ -75,6 +75,18 @@ const std::vector<FieldDef>& userLayout() {
     return layout;
 }
 
+const Layouts& currentLayouts() {
+    static const Layouts layouts = {
+        {std::string(kSysPara), kFirstLayoutVersion, sysParaLayout(), {}},
+        {std::string(kLicenceClasses), kFirstLayoutVersion, licenceClassLayout(), {}},
+        {std::string(kCategories), kFirstLayoutVersion, categoryLayout(), {}},
+        {std::string(kExamScheme), kFirstLayoutVersion, examSchemeLayout(), {}},
+        {std::string(kUsers), kFirstLayoutVersion, userLayout(), {}},
+        {std::string(kBankKind), kFirstLayoutVersion, bankLayout(), {}},
+    };
+    return layouts;
+}
+
 const std::vector<std::string_view>& licenceClassGroups() {
     static const std::vector<std::string_view> groups = {"C1 C2 C3 C4", "A1 A3 B1", "A2 B2",
                                                          "M",           "D E F",    "恢复驾驶"};

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/layout.h"
 #include "store/value.h"
 
 namespace store::tables {
@@ -99,6 +100,14 @@ const std::vector<FieldDef>& categoryLayout();
 const std::vector<FieldDef>& examSchemeLayout();
 const std::vector<FieldDef>& bankLayout();
 const std::vector<FieldDef>& userLayout();
+
+// Kinds of tables (see store/layout.h): each shared table is a kind of its
+// own, named like it; the banks and the working tables copied from them are
+// of one kind.
+inline constexpr std::string_view kBankKind = "bank";
+
+// The current layout of every kind, as the store is told them by default.
+const Layouts& currentLayouts();
 
 // The licence-class group labels of the exam scheme, in 准驾车型 order.
 const std::vector<std::string_view>& licenceClassGroups();

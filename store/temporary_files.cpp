@@ -14,20 +14,20 @@
 #include <ctime>
 #include <string_view>
 
-#include "store/fault_hook.h"
+#include "store/env.h"
+#include "store/fault_points.h"
+#include "store/posix_file.h"
+#include "store/resolver.h"
 
 namespace store {
 
 namespace {
 
-constexpr std::string_view kTableSuffix = ".db";
 constexpr std::string_view kTemporaryMark = ".tmp-";
-constexpr std::string_view kJournalSuffix = "-journal";
 constexpr std::size_t kRandomDigits = 16;
 // Names drawn before giving up; a taken one among 2^64 is a leftover or
 // something very odd, so a few are plenty.
 constexpr int kNameAttempts = 8;
-constexpr off_t kLockOffset = off_t{1} << 48;
 constexpr auto kAbandonedAfter = std::chrono::minutes(10);
 
 std::function<std::string()>& nameSource() {
@@ -63,7 +63,7 @@ bool isTemporaryName(std::string_view name) {
     if (mark == std::string_view::npos)
         return false;
     const std::string_view table = name.substr(0, mark);
-    if (table.size() <= kTableSuffix.size() || !table.ends_with(kTableSuffix))
+    if (table.size() <= kTableFileSuffix.size() || !table.ends_with(kTableFileSuffix))
         return false;
     const std::string_view tail = name.substr(mark + kTemporaryMark.size());
     if (tail.size() == kRandomDigits && allOf(tail, isLowerHex))
@@ -76,32 +76,10 @@ bool isTemporaryName(std::string_view name) {
 // The temporary file `name` belongs to: itself, or the file whose SQLite
 // journal it is (earlier versions could leave one behind).
 std::optional<std::string_view> temporaryOf(std::string_view name) {
-    const std::string_view file =
-        name.ends_with(kJournalSuffix) ? name.substr(0, name.size() - kJournalSuffix.size()) : name;
+    const std::string_view file = name.ends_with(detail::kJournalSuffix)
+                                      ? name.substr(0, name.size() - detail::kJournalSuffix.size())
+                                      : name;
     return isTemporaryName(file) ? std::optional(file) : std::nullopt;
-}
-
-// A writer locks for writing; a cleaner only needs to know that nobody
-// writes, which a read lock tells and which needs no right to write the file.
-bool lockByte(int fd, short type) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = kLockOffset;
-    lock.l_len = 1;
-    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// True when `fd` is still the file `name` in `directoryFd` names.
-bool stillNamed(int directoryFd, const char* name, int fd) {
-    struct stat byName {};
-    struct stat byHandle {};
-    return ::fstatat(directoryFd, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstat(fd, &byHandle) == 0 && sameFile(byName, byHandle);
 }
 
 bool lastWrittenLongAgo(const struct stat& info) {
@@ -109,17 +87,6 @@ bool lastWrittenLongAgo(const struct stat& info) {
     const auto written = system_clock::time_point(
         duration_cast<system_clock::duration>(seconds(info.st_mtim.tv_sec)));
     return system_clock::now() - written > kAbandonedAfter;
-}
-
-bool fsyncDirectoryOf(const std::filesystem::path& file) {
-    const auto parent = file.parent_path();
-    const int fd =
-        ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 }  // namespace
@@ -156,9 +123,10 @@ int removeAbandonedTemporaries(const std::filesystem::path& directory) {
                 continue;
             // Holding the lock, we know no writer is at this file, and none
             // will come back to it: writers never lock a file they did not
-            // create.
-            if (lockByte(fd, F_RDLCK) && stillNamed(directoryFd, name, fd) &&
-                ::unlinkat(directoryFd, name, 0) == 0)
+            // create. A cleaner only needs to know that nobody writes, which
+            // a read lock tells and which needs no right to write the file.
+            if (detail::lockByte(fd, F_RDLCK, detail::kWriterLockOffset) &&
+                detail::stillNamed(directoryFd, name, fd) && ::unlinkat(directoryFd, name, 0) == 0)
                 ++removed;
             ::close(fd);
         }
@@ -169,40 +137,25 @@ int removeAbandonedTemporaries(const std::filesystem::path& directory) {
 
 namespace detail {
 
-std::optional<TemporaryFile> TemporaryFile::besideOf(const std::filesystem::path& target) {
+std::optional<TemporaryFile> TemporaryFile::besideOf(Env& env, const std::filesystem::path& target,
+                                                     Status& why) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         auto path = target;
         path += std::string(kTemporaryMark) + randomDigits();
-        const int fd =
-            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return std::nullopt;
-        }
-        if (!lockByte(fd, F_WRLCK)) {
-            const bool contended = errno == EAGAIN || errno == EACCES;
-            // A cleaner that got there first removes the file itself.
-            if (!contended)
-                ::unlink(path.c_str());
-            ::close(fd);
-            if (contended)
-                continue;
-            return std::nullopt;
-        }
-        // A cleaner may have removed the file between its creation and our
-        // lock; then it is not ours to write any more.
-        if (!stillNamed(AT_FDCWD, path.c_str(), fd)) {
-            ::close(fd);
+        int fd = -1;
+        why = env.createLocked(path, kWriterLockOffset, fd);
+        // A taken name, or one a cleaner holds, is never reused.
+        if (why.code() == Status::Code::Busy)
             continue;
-        }
-        return TemporaryFile(std::move(path), fd);
+        if (!why.ok())
+            return std::nullopt;
+        return TemporaryFile(env, std::move(path), fd);
     }
     return std::nullopt;
 }
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
-    : m_path(std::move(other.m_path)), m_fd(other.m_fd) {
+    : m_env(other.m_env), m_path(std::move(other.m_path)), m_fd(other.m_fd) {
     other.m_path.clear();
     other.m_fd = -1;
 }
@@ -210,22 +163,28 @@ TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
 TemporaryFile::~TemporaryFile() {
     // Removed while still locked, so no cleaner ever sees it unlocked.
     if (!m_path.empty())
-        ::unlink(m_path.c_str());
+        static_cast<void>(m_env->remove(m_path));  // a file that cannot go is a leftover
     if (m_fd >= 0)
-        ::close(m_fd);
+        m_env->close(m_fd);
 }
 
-bool TemporaryFile::replace(const std::filesystem::path& target) {
-    if (m_path.empty() || m_fd < 0 || !fault::reach("replace") || ::fsync(m_fd) != 0 ||
-        ::rename(m_path.c_str(), target.c_str()) != 0)
-        return false;
+Status TemporaryFile::replace(const std::filesystem::path& target) {
+    if (m_path.empty() || m_fd < 0)
+        return Status::invalidArgument(target.string() + ": the temporary file is gone");
+    if (Status step = m_env->reach(points::kReplace); !step.ok())
+        return step;
+    if (Status step = m_env->sync(m_fd); !step.ok())
+        return step;
+    if (Status step = m_env->rename(m_path, target); !step.ok())
+        return step;
     m_path.clear();
     // The file is the target now; our handle has nothing left to guard.
-    ::close(m_fd);
+    m_env->close(m_fd);
     m_fd = -1;
-    // Without this the rename itself may not survive a power cut.
-    fsyncDirectoryOf(target);
-    return true;
+    // Without this the rename itself may not survive a power cut; the file is
+    // in place already either way.
+    static_cast<void>(m_env->syncDirectory(target.parent_path()));
+    return {};
 }
 
 void setTemporaryNameSource(std::function<std::string()> source) {

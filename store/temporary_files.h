@@ -12,12 +12,18 @@
 // whichever PC holds it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "store/status.h"
 
 namespace store {
+
+class Env;
 
 // Removes from `directory` the temporary files of table writes that never
 // finished (the writer was killed, or its PC lost power). Contract:
@@ -45,12 +51,21 @@ int removeAbandonedTemporaries(const std::filesystem::path& directory);
 
 namespace store::detail {
 
+// What SQLite adds to a database file's name for its journal.
+inline constexpr std::string_view kJournalSuffix = "-journal";
+
+// The byte of a temporary file its writer keeps locked.
+inline constexpr std::int64_t kWriterLockOffset = std::int64_t{1} << 48;
+
 // A new file beside `target`, created under a fresh temporary name and
-// locked; removed again when the object goes, unless it replaced `target`.
+// locked, all through `env`; removed again when the object goes, unless it
+// replaced `target`.
 class TemporaryFile {
 public:
-    // Nullopt when no file can be created or locked there.
-    static std::optional<TemporaryFile> besideOf(const std::filesystem::path& target);
+    // Nullopt, with `why` saying why, when no file can be created or locked
+    // there.
+    static std::optional<TemporaryFile> besideOf(Env& env, const std::filesystem::path& target,
+                                                 Status& why);
 
     TemporaryFile(TemporaryFile&& other) noexcept;
     TemporaryFile& operator=(TemporaryFile&&) = delete;
@@ -63,14 +78,16 @@ public:
     // not drop the lock.
     int descriptor() const { return m_fd; }
 
-    // Passes the fault point "replace", flushes the file to disk, renames it
-    // over `target` and flushes the directory. False, with the old target
-    // whole, when any of it fails. At most once.
-    bool replace(const std::filesystem::path& target);
+    // Passes the point points::kReplace, flushes the file to disk, renames
+    // it over `target` and flushes the directory. A failure, with the old
+    // target whole, when any of it fails. At most once.
+    Status replace(const std::filesystem::path& target);
 
 private:
-    TemporaryFile(std::filesystem::path path, int fd) : m_path(std::move(path)), m_fd(fd) {}
+    TemporaryFile(Env& env, std::filesystem::path path, int fd)
+        : m_env(&env), m_path(std::move(path)), m_fd(fd) {}
 
+    Env* m_env;
     std::filesystem::path m_path;  // empty once renamed
     int m_fd = -1;
 };

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <set>
 
+#include "store/fault_env.h"
+#include "store/fault_points.h"
 #include "store/record_store.h"
 #include "testsupport/faults.h"
 #include "testsupport/tables.h"
@@ -25,8 +27,8 @@ using Names = std::set<std::string>;
 
 constexpr std::string_view kPassword = tables::kAccessPassword;
 constexpr std::string_view kMark = ".tmp-";
-constexpr const char* kAtReplace = "replace";
-constexpr const char* kAtFileWrite = "file.write";
+constexpr std::string_view kAtReplace = points::kReplace;
+constexpr std::string_view kAtFileWrite = points::kFileWrite;
 
 // Names in `directory` that look like temporary files.
 Names temporaries(const std::filesystem::path& directory) {
@@ -179,7 +181,7 @@ TEST(AbandonedTemporaries, OnlyOldUnlockedFilesOfOurPatternAreRemoved) {
 
 struct KilledWrite {
     Write write;
-    const char* point;  // where the writer is stopped, then killed
+    std::string_view point;  // where the writer is stopped, then killed
 };
 
 void PrintTo(const KilledWrite& killed, std::ostream* out) {
@@ -188,7 +190,7 @@ void PrintTo(const KilledWrite& killed, std::ostream* out) {
 
 std::string killedWriteName(const ::testing::TestParamInfo<KilledWrite>& instance) {
     return std::string(instance.param.write.name) + "At" +
-           (std::string_view(instance.param.point) == kAtReplace ? "Replace" : "FileWrite");
+           (instance.param.point == kAtReplace ? "Replace" : "FileWrite");
 }
 
 class KilledWriterTest : public ::testing::TestWithParam<KilledWrite> {};
@@ -207,8 +209,9 @@ TEST_P(KilledWriterTest, ItsFileStaysWhileItLivesAndIsRemovedOnceItIsKilled) {
     const auto target = RecordStore(dir.path()).tablePath(killed.write.target);
     const std::string before = std::filesystem::exists(target) ? readFile(target) : "";
 
-    const pid_t writer = testsupport::stopAtPoint(killed.point, [&] {
-        RecordStore store(dir.path());
+    FaultEnv faults;
+    const pid_t writer = testsupport::stopAtPoint(faults, killed.point, [&] {
+        RecordStore store(dir.path(), {.env = &faults});
         killed.write.run(store);
     });
     ASSERT_GT(writer, 0);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "store/fault_hook.h"
+#include "store/fault_points.h"
 
 namespace testsupport {
 
@@ -19,22 +19,22 @@ int g_stoppedPipe = -1;
 
 }  // namespace
 
-FailingCommits::FailingCommits() {
-    store::fault::setHook([](std::string_view point) { return point != "commit"; });
+FailingCommits::FailingCommits(store::FaultEnv& env) : m_env(env) {
+    m_env.failAt(store::points::kCommit);
 }
 
 FailingCommits::~FailingCommits() {
-    store::fault::setHook(nullptr);
+    m_env.setHook(nullptr);
 }
 
-int pointsReached(const std::function<void()>& body) {
+int pointsReached(store::FaultEnv& env, const std::function<void()>& body) {
     int points = 0;
-    store::fault::setHook([&points](std::string_view) {
+    env.setHook([&points](std::string_view) {
         ++points;
         return true;
     });
     body();
-    store::fault::setHook(nullptr);
+    env.setHook(nullptr);
     return points;
 }
 
@@ -57,10 +57,10 @@ void killChild(pid_t child) {
     ::waitpid(child, nullptr, 0);
 }
 
-bool killedAtPoint(int n, const std::function<void()>& body) {
+bool killedAtPoint(store::FaultEnv& env, int n, const std::function<void()>& body) {
     const pid_t child = spawn([&] {
         int seen = 0;
-        store::fault::setHook([&seen, n](std::string_view) {
+        env.setHook([&seen, n](std::string_view) {
             if (++seen == n)
                 ::kill(::getpid(), SIGKILL);
             return true;
@@ -103,10 +103,11 @@ void stopHere() {
         ::pause();
 }
 
-pid_t stopAtPoint(std::string_view point, const std::function<void()>& body) {
+pid_t stopAtPoint(store::FaultEnv& env, std::string_view point,
+                  const std::function<void()>& body) {
     const std::string name(point);
     return runUntilStopped([&] {
-        store::fault::setHook([&name](std::string_view reached) {
+        env.setHook([&name](std::string_view reached) {
             if (reached == name)
                 stopHere();
             return true;

@@ -1,5 +1,6 @@
 // Breaking the store half-way through its work, and killing a process in
-// the middle of it: the named points of store/fault_hook.h seen from a test.
+// the middle of it: the named points of store/fault_points.h, reached
+// through a store made with a store::FaultEnv, seen from a test.
 //
 // The kill helpers run the work in a child process of the test, so that the
 // test itself lives on to look at what the dead writer left behind.
@@ -10,20 +11,25 @@
 #include <functional>
 #include <string_view>
 
+#include "store/fault_env.h"
+
 namespace testsupport {
 
-// Every write of the store fails at its commit, as on a full disk, for as
-// long as this lives.
+// Every write of the stores made with `env` fails at its commit, as on a
+// full disk, for as long as this lives.
 class FailingCommits {
 public:
-    FailingCommits();
+    explicit FailingCommits(store::FaultEnv& env);
     ~FailingCommits();
     FailingCommits(const FailingCommits&) = delete;
     FailingCommits& operator=(const FailingCommits&) = delete;
+
+private:
+    store::FaultEnv& m_env;
 };
 
-// How many fault points `body` passes, run in this process.
-int pointsReached(const std::function<void()>& body);
+// How many fault points `body` passes through `env`, run in this process.
+int pointsReached(store::FaultEnv& env, const std::function<void()>& body);
 
 // ---- Child processes ----
 
@@ -36,8 +42,9 @@ int exitCodeOf(pid_t child);
 void killChild(pid_t child);
 
 // Runs `body` in a child that is killed the `n`-th time (counting from 1)
-// it passes a fault point, and waits for it. True when that kill ended it.
-bool killedAtPoint(int n, const std::function<void()>& body);
+// it passes a fault point of `env`, and waits for it. True when that kill
+// ended it.
+bool killedAtPoint(store::FaultEnv& env, int n, const std::function<void()>& body);
 
 // Runs `body` in a child until it calls stopHere(); returns the child's pid
 // once it has stopped there, waiting to be killed (killChild), or -1 when it
@@ -45,7 +52,9 @@ bool killedAtPoint(int n, const std::function<void()>& body);
 pid_t runUntilStopped(const std::function<void()>& body);
 // In the child of runUntilStopped(): tells the test and waits to be killed.
 [[noreturn]] void stopHere();
-// runUntilStopped() with the stop at the first fault point named `point`.
-pid_t stopAtPoint(std::string_view point, const std::function<void()>& body);
+// runUntilStopped() with the stop at the first fault point of `env` named
+// `point`.
+pid_t stopAtPoint(store::FaultEnv& env, std::string_view point,
+                  const std::function<void()>& body);
 
 }  // namespace testsupport

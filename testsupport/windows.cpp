@@ -17,7 +17,8 @@ enum Seen { kNew = 0, kActedOn, kGivenUp };
 
 }  // namespace
 
-ProgramDir::ProgramDir() : m_store(m_dir.path().toStdString()) {}
+ProgramDir::ProgramDir()
+    : m_store(m_dir.path().toStdString(), store::StoreOptions{.env = &m_faults}) {}
 
 QStringList ProgramDir::messages() const {
     QStringList texts;

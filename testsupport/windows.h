@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "platform/fake_platform.h"
+#include "store/fault_env.h"
 #include "store/record_store.h"
 
 namespace testsupport {
@@ -29,6 +30,8 @@ public:
     QString dir() const { return m_dir.path(); }
     store::RecordStore& store() { return m_store; }
     const store::RecordStore& store() const { return m_store; }
+    // The store's environment, through which a test breaks its writes.
+    store::FaultEnv& faults() { return m_faults; }
     platform::Platform platform() { return fake.platform(); }
     // Texts of the message boxes shown so far, oldest first.
     QStringList messages() const;
@@ -37,6 +40,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    store::FaultEnv m_faults;
     store::RecordStore m_store;
 };
 

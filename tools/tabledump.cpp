@@ -114,22 +114,19 @@ Target resolve(const QString& argument, const QString& directory) {
     return target;
 }
 
-// Why `target` did not open, as precisely as the file's first bytes allow.
-QString openFailure(const Target& target, bool sealed, bool passwordGiven) {
-    const QString file = QString::fromStdString(target.file.string());
-    if (sealed) {
-        return passwordGiven
-                   ? QStringLiteral(
-                         "%1: the password does not open this sealed table "
-                         "(wrong password, or the file is damaged)")
-                         .arg(file)
-                   : QStringLiteral("%1: the table is sealed; give its password with --password")
-                         .arg(file);
+// Why a table did not open: the store's reason, which names the file, and
+// for a sealed table what to do about the password.
+QString openFailure(const QString& file, const store::Status& why, bool passwordGiven) {
+    if (why.code() != store::Status::Code::WrongPassword) {
+        return QString::fromStdString(why.message());
     }
-    const bool sqlite = store::RecordStore(target.directory).probeTable(target.name) ==
-                        store::RecordStore::FileKind::Plain;
-    return sqlite ? QStringLiteral("%1: an SQLite file, but not a table or damaged").arg(file)
-                  : QStringLiteral("%1: not a table file (unknown format or damaged)").arg(file);
+    return passwordGiven
+               ? QStringLiteral(
+                     "%1: the password does not open this sealed table "
+                     "(wrong password, or the file is damaged)")
+                     .arg(file)
+               : QStringLiteral("%1: the table is sealed; give its password with --password")
+                     .arg(file);
 }
 
 }  // namespace
@@ -175,24 +172,22 @@ int main(int argc, char** argv) {
 
     const Target target = resolve(positional.front(), parser.value(dirOption));
     const QString fileText = QString::fromStdString(target.file.string());
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(target.file, code)) {
-        return fail(QStringLiteral("%1: no such table file").arg(fileText));
-    }
-    if (std::filesystem::file_size(target.file, code) == 0) {
-        return fail(QStringLiteral("%1: the file is empty (0 bytes), not a table").arg(fileText));
-    }
-    const bool sealed = store::RecordStore(target.directory).probeTable(target.name) ==
-                        store::RecordStore::FileKind::Sealed;
     const std::string password = parser.value(passwordOption).toStdString();
+
+    // Opened without a password first: a sealed table then says it is one.
+    store::RecordStore store(target.directory);
+    store::Status why;
+    bool opened = store.openTable(target.name, {}, &why);
+    const bool sealed = !opened && why.code() == store::Status::Code::WrongPassword;
+    if (sealed && !password.empty()) {
+        opened = store.openTable(target.name, password, &why);
+    }
+    if (!opened) {
+        return fail(openFailure(fileText, why, !password.empty()));
+    }
     if (!sealed && !password.empty()) {
         std::fprintf(stderr, "%s: note: %s is not sealed; the password is not needed\n", kProgram,
                      fileText.toUtf8().constData());
-    }
-
-    store::RecordStore store(target.directory);
-    if (!store.openTable(target.name, sealed ? password : std::string())) {
-        return fail(openFailure(target, sealed, !password.empty()));
     }
     const std::vector<store::FieldDef> fields = store.fields();
     const std::int64_t count = store.recordCount();

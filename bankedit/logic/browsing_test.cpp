@@ -83,7 +83,7 @@ TEST_F(BrowsingTest, CategoriesComeFromFlInOrderAndTablesAreClosedAfter) {
 }
 
 TEST_F(BrowsingTest, QuestionListShowsTheWholeBankOrOneCategoryInStoredOrder) {
-    m_store.goTo(2);
+    ASSERT_TRUE(m_store.goTo(2));
     ASSERT_TRUE(m_store.writeFields({{"编号", 12.7}}));
     const auto all = listQuestions(m_store, kBank, 0);
     ASSERT_EQ(all.size(), 10u);
@@ -120,7 +120,7 @@ TEST_F(BrowsingTest, OpeningGoesToTheStartRecordWithinTheBank) {
 }
 
 TEST_F(BrowsingTest, SaveWritesTheShownFieldsAndLeavesAnswerAndKnownAlone) {
-    m_store.goTo(4);
+    ASSERT_TRUE(m_store.goTo(4));
     ASSERT_TRUE(m_store.writeFields({{"答案", "B"}, {"程度", 1}}));
     RecordFields fields{.serial = 4,
                         .text = "新的题目",
@@ -228,7 +228,7 @@ struct StepCase {
 class StepTest : public BrowsingTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(StepTest, StepsMoveOrSayWhyNot) {
-    m_store.goTo(GetParam().from);
+    ASSERT_TRUE(m_store.goTo(GetParam().from));
     EXPECT_EQ(GetParam().step(m_store), GetParam().result);
     EXPECT_EQ(m_store.recordNumber(), GetParam().to);
     EXPECT_EQ(shownText(), "q" + std::to_string(GetParam().to));
@@ -261,7 +261,7 @@ TEST_F(BrowsingTest, StepsFromARecordRemovedByAnotherProgram) {
         ASSERT_TRUE(openBankAt(m_store, kBank, 5));
         store::RecordStore other(m_dir.path());
         ASSERT_TRUE(other.openTable(kBank));
-        other.goTo(5);
+        ASSERT_TRUE(other.goTo(5));
         ASSERT_TRUE(other.removeWhere(store::Condition::recordNumber(store::Compare::Equal, 5)));
         EXPECT_FALSE(readRecord(m_store).has_value());
         EXPECT_FALSE(saveRecord(m_store, RecordFields{.text = "lost"}));
@@ -272,7 +272,7 @@ TEST_F(BrowsingTest, StepsFromARecordRemovedByAnotherProgram) {
 }
 
 TEST_F(BrowsingTest, GoOnlyToRecordsThatExist) {
-    m_store.goTo(4);
+    ASSERT_TRUE(m_store.goTo(4));
     const std::pair<double, std::int64_t> cases[] = {{7, 7},   {3.9, 3}, {10, 10},  {0, 10},
                                                      {11, 10}, {-1, 10}, {NAN, 10}, {1e300, 10}};
     for (const auto& [number, expected] : cases) {
@@ -291,7 +291,7 @@ struct FindCase {
 class FindTest : public BrowsingTest, public ::testing::WithParamInterface<FindCase> {};
 
 TEST_P(FindTest, FindsTheFirstHitAfterOrStaysPut) {
-    m_store.goTo(4);
+    ASSERT_TRUE(m_store.goTo(4));
     EXPECT_EQ(findText(m_store, GetParam().needle, GetParam().after), GetParam().hit);
     const auto at = GetParam().hit.value_or(4);
     EXPECT_EQ(m_store.recordNumber(), at);
@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BrowsingTest, SaveAfterASearchMissWritesTheRecordShown) {
-    m_store.goTo(4);
+    ASSERT_TRUE(m_store.goTo(4));
     auto fields = readRecord(m_store);
     ASSERT_FALSE(findText(m_store, "没有", 0));
     fields->text = "改过";

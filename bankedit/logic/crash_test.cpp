@@ -8,7 +8,7 @@
 
 #include "bankedit/logic/record_editing.h"
 #include "bankedit/logic/test_bank.h"
-#include "store/fault_hook.h"
+#include "store/fault_env.h"
 #include "testsupport/faults.h"
 #include "testsupport/tables.h"
 
@@ -67,9 +67,10 @@ protected:
         done.closeAllTables();
 
         reset();
+        store::FaultEnv counting;
         bool opened = false;
-        m_points = testsupport::pointsReached([&] {
-            store::RecordStore counted(m_work.path());
+        m_points = testsupport::pointsReached(counting, [&] {
+            store::RecordStore counted(m_work.path(), {.env = &counting});
             opened = openBankAt(counted, kBank, static_cast<std::int32_t>(GetParam().at));
             if (opened)
                 GetParam().edit(counted);
@@ -100,12 +101,13 @@ TEST_P(CrashTest, AStepThatFailsLeavesTheBankAsItWasAndTheEditorWorking) {
     for (int k = 1; k <= m_points; ++k) {
         SCOPED_TRACE("failing point " + std::to_string(k) + " of " + std::to_string(m_points));
         reset();
-        store::RecordStore store(m_work.path());
+        store::FaultEnv faults;
+        store::RecordStore store(m_work.path(), {.env = &faults});
         int seen = 0;
-        store::fault::setHook([&seen, k](std::string_view) { return ++seen != k; });
+        faults.setHook([&seen, k](std::string_view) { return ++seen != k; });
         ASSERT_TRUE(openBankAt(store, kBank, static_cast<std::int32_t>(GetParam().at)));
         const Edit result = GetParam().edit(store);
-        store::fault::setHook(nullptr);
+        faults.setHook(nullptr);
         if (result == Edit::Done) {
             EXPECT_TRUE(test::snapshot(store) == m_after);
             continue;
@@ -127,8 +129,9 @@ TEST_P(CrashTest, AProcessKilledAtAnyStepLeavesEveryRecordOnceInOrder) {
     for (int k = 1; k <= m_points; ++k) {
         SCOPED_TRACE("killed at point " + std::to_string(k) + " of " + std::to_string(m_points));
         reset();
-        ASSERT_TRUE(testsupport::killedAtPoint(k, [&] {
-            store::RecordStore store(m_work.path());
+        store::FaultEnv faults;
+        ASSERT_TRUE(testsupport::killedAtPoint(faults, k, [&] {
+            store::RecordStore store(m_work.path(), {.env = &faults});
             if (openBankAt(store, kBank, static_cast<std::int32_t>(GetParam().at)))
                 GetParam().edit(store);
         }));

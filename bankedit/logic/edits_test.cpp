@@ -7,7 +7,8 @@
 
 #include "bankedit/logic/record_editing.h"
 #include "bankedit/logic/test_bank.h"
-#include "store/fault_hook.h"
+#include "store/fault_env.h"
+#include "store/fault_points.h"
 
 namespace bankedit {
 namespace {
@@ -35,7 +36,7 @@ void renumber(store::RecordStore& s) {
     s.goFirst();
     const auto n = s.recordCount();
     for (std::int64_t i = 1; i <= n; ++i) {
-        s.writeFields({{"编号", static_cast<double>(i)}});
+        ASSERT_TRUE(s.writeFields({{"编号", static_cast<double>(i)}}));
         if (i < n)
             s.skip();
     }
@@ -44,40 +45,42 @@ void renumber(store::RecordStore& s) {
 void insertAfterCurrent(store::RecordStore& s, bool paste) {
     const auto r = s.recordNumber();
     const auto behind = Condition::recordNumber(Compare::Greater, r);
-    s.copyRecords(tables::kInsertTail, behind);
+    ASSERT_TRUE(s.copyRecords(tables::kInsertTail, behind));
     s.markDeleted(behind);
-    s.purge();
+    ASSERT_TRUE(s.purge());
     if (paste) {
-        s.appendFrom(tables::kClipboard);
+        ASSERT_TRUE(s.appendFrom(tables::kClipboard));
     } else {
-        s.appendRecord({static_cast<double>(r + 1)});
+        ASSERT_TRUE(s.appendRecord({static_cast<double>(r + 1)}));
     }
-    s.appendFrom(tables::kInsertTail);
+    ASSERT_TRUE(s.appendFrom(tables::kInsertTail));
     renumber(s);
-    s.goTo(r + 1);
+    ASSERT_TRUE(s.goTo(r + 1));
 }
 
 void deleteCurrent(store::RecordStore& s) {
     const auto r = s.recordNumber();
     s.markDeleted();
-    s.purge();
+    ASSERT_TRUE(s.purge());
     renumber(s);
-    s.goTo(r == 1 ? 1 : r - 1);
+    // An emptied bank has no record 1: the table stands at its end, as the
+    // editor's does.
+    static_cast<void>(s.goTo(r == 1 ? 1 : r - 1));
 }
 
 void deleteRange(store::RecordStore& s, double a, double b) {
     const std::string bank = s.currentTableName();
-    s.copyRecords(tables::kDeleteTail, serialFrom(a));
+    ASSERT_TRUE(s.copyRecords(tables::kDeleteTail, serialFrom(a)));
     s.markDeleted(serialFrom(a));
-    s.purge();
-    s.openTable(tables::kDeleteTail);
+    ASSERT_TRUE(s.purge());
+    ASSERT_TRUE(s.openTable(tables::kDeleteTail));
     s.markDeleted(Condition::field("编号", Compare::LessOrEqual, b));
-    s.purge();
-    s.selectTable(bank);
-    s.appendFrom(tables::kDeleteTail);
+    ASSERT_TRUE(s.purge());
+    ASSERT_TRUE(s.selectTable(bank));
+    ASSERT_TRUE(s.appendFrom(tables::kDeleteTail));
     s.closeTable(tables::kDeleteTail);
     renumber(s);
-    s.goTo(1);
+    static_cast<void>(s.goTo(1));  // as above, when the range took every record
 }
 
 }  // namespace longway
@@ -178,7 +181,8 @@ protected:
         return fields ? fields->text : "<none>";
     }
     TempDir m_dir;
-    store::RecordStore m_store{m_dir.path()};
+    store::FaultEnv m_faults;
+    store::RecordStore m_store{m_dir.path(), {.env = &m_faults}};
 };
 
 // The cases the editor's users know, as they see them.
@@ -205,7 +209,8 @@ TEST_P(EditCaseTest, LeavesTheBankNumberedAndShowsTheRightRecord) {
 Edit copyFourthPasteOnNinth(store::RecordStore& s) {
     if (!copyToClipboard(s, 4))
         return Edit::Failed;
-    s.goTo(9);
+    if (!s.goTo(9))
+        return Edit::Failed;
     return pasteClipboard(s);
 }
 
@@ -252,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
 // On record 4 the records in front move, on record 7 those behind.
 TEST_F(EditsTest, AnInsertedRecordIsEmptyAndTheMovedOnesKeepEveryField) {
     for (std::int64_t at : {4, 7}) {
-        m_store.goTo(at);
+        ASSERT_TRUE(m_store.goTo(at));
         ASSERT_EQ(insertEmptyRecord(m_store), Edit::Done);
         const auto empty = readRecord(m_store);
         ASSERT_TRUE(empty);
@@ -312,13 +317,13 @@ TEST_F(EditsTest, PasteTakesTheClipboardOfAnotherBankAndAnEarlierRun) {
 
 TEST_F(EditsTest, PasteWithoutAClipboardOnlyRenumbers) {
     test::setSerials(m_store, {1, 2, 30});
-    m_store.goTo(5);
+    ASSERT_TRUE(m_store.goTo(5));
     ASSERT_EQ(pasteClipboard(m_store), Edit::Done);
     EXPECT_EQ(texts(m_store),
               (Strings{"q1", "q2", "q3", "q4", "q5", "q6", "q7", "q8", "q9", "q10"}));
     EXPECT_EQ(serials(m_store), oneToN(10));
     EXPECT_EQ(shownText(), "q6");
-    m_store.goTo(10);
+    ASSERT_TRUE(m_store.goTo(10));
     ASSERT_EQ(pasteClipboard(m_store), Edit::Done);
     EXPECT_EQ(shownText(), "q10");  // no record after the last to stand on
 }
@@ -326,7 +331,7 @@ TEST_F(EditsTest, PasteWithoutAClipboardOnlyRenumbers) {
 TEST_F(EditsTest, AnUnreadableClipboardIsReportedAndChangesNothing) {
     test::setSerials(m_store, {1, 2, 30});
     std::ofstream(m_store.tablePath(tables::kClipboard)) << "not a table";
-    m_store.goTo(5);
+    ASSERT_TRUE(m_store.goTo(5));
     const auto before = test::snapshot(m_store);
     EXPECT_EQ(pasteClipboard(m_store), Edit::ScratchFailed);
     EXPECT_TRUE(test::snapshot(m_store) == before);
@@ -335,16 +340,16 @@ TEST_F(EditsTest, AnUnreadableClipboardIsReportedAndChangesNothing) {
 
 TEST_F(EditsTest, AFailedCopyKeepsTheOldClipboard) {
     ASSERT_TRUE(copyToClipboard(m_store, 4));
-    store::fault::setHook([](std::string_view point) { return point != "replace"; });
+    m_faults.failAt(store::points::kReplace);
     EXPECT_FALSE(copyToClipboard(m_store, 7));
-    store::fault::setHook(nullptr);
-    m_store.goTo(1);
+    m_faults.setHook(nullptr);
+    ASSERT_TRUE(m_store.goTo(1));
     ASSERT_EQ(pasteClipboard(m_store), Edit::Done);
     EXPECT_EQ(shownText(), "q4");
 }
 
 TEST_F(EditsTest, CopyTakesTheStoredRecordNotTheScreen) {
-    m_store.goTo(4);
+    ASSERT_TRUE(m_store.goTo(4));
     auto shown = readRecord(m_store);
     shown->text = "typed but not saved";
     ASSERT_TRUE(copyToClipboard(m_store, shown->serial));

@@ -34,6 +34,15 @@ std::int64_t insertionPoint(store::RecordStore& store) {
     return std::max<std::int64_t>(number - 1, 0);
 }
 
+// Puts the table on record `number`, or off the records when there is no
+// such record: before the first for 0, at the end past the last or in an
+// emptied bank. Each is where the editor wants the table then (where it stood
+// before a failed edit, what an edit leaves shown), so whether it stands on a
+// record says nothing here.
+void standAt(store::RecordStore& store, std::int64_t number) {
+    static_cast<void>(store.goTo(number));
+}
+
 bool renumber(store::RecordStore& store) {
     return store.numberRecords(field::kSerial);
 }
@@ -50,7 +59,7 @@ Edit inOneTransaction(store::RecordStore& store, Change change) {
         if (change() && transaction.commit())
             return Edit::Done;
     }
-    store.goTo(before);
+    standAt(store, before);
     return Edit::Failed;
 }
 
@@ -164,8 +173,9 @@ bool openBankAt(store::RecordStore& store, std::string_view bank, std::int32_t s
     if (!store.openTable(bank))
         return false;
     const auto count = store.recordCount();
+    // Clamped to 1..count, the number names a record.
     if (count > 0)
-        store.goTo(std::clamp<std::int64_t>(startRecord, 1, count));
+        static_cast<void>(store.goTo(std::clamp<std::int64_t>(startRecord, 1, count)));
     return true;
 }
 
@@ -226,10 +236,11 @@ std::optional<std::int64_t> findText(store::RecordStore& store, std::string_view
     if (afterRecord >= store.recordCount())
         return std::nullopt;
     const auto before = store.recordNumber();
-    store.goTo(afterRecord + 1);
+    // Below the count, afterRecord + 1 names a record.
+    static_cast<void>(store.goTo(afterRecord + 1));
     if (store.findNext(Condition::textContains(name(field::kText), std::string(needle))))
         return store.recordNumber();
-    store.goTo(before);
+    standAt(store, before);
     return std::nullopt;
 }
 
@@ -246,7 +257,7 @@ Edit insertEmptyRecord(store::RecordStore& store) {
                renumber(store);
     });
     if (result == Edit::Done)
-        store.goTo(after + 1);
+        standAt(store, after + 1);
     return result;
 }
 
@@ -266,7 +277,7 @@ Edit deleteCurrentRecord(store::RecordStore& store) {
                renumber(store);
     });
     if (result == Edit::Done)
-        store.goTo(number == 1 ? 1 : number - 1);
+        standAt(store, number == 1 ? 1 : number - 1);
     return result;
 }
 
@@ -278,7 +289,7 @@ Edit deleteRange(store::RecordStore& store, double first, double last) {
     const Edit result = inOneTransaction(
         store, [&] { return store.removeWhere(from && upTo, from) && renumber(store); });
     if (result == Edit::Done)
-        store.goTo(1);
+        standAt(store, 1);
     return result;
 }
 
@@ -295,7 +306,8 @@ Edit pasteClipboard(store::RecordStore& store) {
     bool havePaste = true;
     if (store.openTable(tables::kClipboard)) {
         store.closeTable(tables::kClipboard);
-        store.selectTable(bank);
+        if (!store.selectTable(bank))
+            return Edit::Failed;
     } else if (store.probeTable(tables::kClipboard) == store::RecordStore::FileKind::Missing) {
         havePaste = false;  // nothing was ever copied
     } else {
@@ -305,7 +317,7 @@ Edit pasteClipboard(store::RecordStore& store) {
         return (!havePaste || store.insertFrom(after, tables::kClipboard)) && renumber(store);
     });
     if (result == Edit::Done)
-        store.goTo(std::min(after + 1, store.recordCount()));
+        standAt(store, std::min(after + 1, store.recordCount()));
     return result;
 }
 

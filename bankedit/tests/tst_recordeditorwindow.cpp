@@ -176,7 +176,7 @@ private slots:
         window.show();
 
         {
-            const FailingCommits failing;
+            const FailingCommits failing(fixture.faults());
             perform(window, {"编辑框2=新的题目", "按钮11"});
         }
 

@@ -82,7 +82,7 @@ TEST_F(ClientRecordAnswer, writesLetterAndKnownAndALaterAnswerReplacesIt) {
 }
 
 TEST_F(ClientRecordAnswer, choiceQuestionInExamAdvancesWhenAsked) {
-    m_store.goTo(2);
+    ASSERT_TRUE(m_store.goTo(2));
     m_state.sessionMode = SessionMode::Exam;
     m_state.parameters.autoNext = "是";
     const auto outcome = recordAnswer(m_store, m_state, AnswerButton::C);
@@ -91,7 +91,7 @@ TEST_F(ClientRecordAnswer, choiceQuestionInExamAdvancesWhenAsked) {
     EXPECT_EQ(outcome->sound, "wav/yn.wav");
     EXPECT_TRUE(outcome->autoAdvance);
     EXPECT_EQ(answer(), "C");
-    m_store.goTo(1);
+    ASSERT_TRUE(m_store.goTo(1));
     EXPECT_EQ(answer(), "") << "only the current record is written";
 }
 

@@ -120,7 +120,8 @@ DrawResult removeUnexaminedCategories(store::RecordStore& store, const RunState&
     const std::string working = store.currentTableName();
     EXPECTS(working == tables::kWorkingCopy);
     if (!store.openTable(tables::kExamScheme)) {
-        store.selectTable(working);
+        // The failed open changed nothing: the working copy is still current.
+        static_cast<void>(store.selectTable(working));
         return DrawResult::SchemeFailed;
     }
     const Condition excluding =
@@ -133,7 +134,8 @@ DrawResult removeUnexaminedCategories(store::RecordStore& store, const RunState&
         excluded = excluded ? (*excluded || category) : category;
     }
     store.closeTable(tables::kExamScheme);
-    store.selectTable(working);
+    if (!store.selectTable(working))
+        return DrawResult::WorkingCopyFailed;
     if (excluded) {
         store.markDeleted(excluded);
         // A failed purge leaves the table whole: a practice with excluded
@@ -159,16 +161,14 @@ bool writeShuffled(store::RecordStore& store, const std::string& working,
     store::Transaction transaction(store);
     std::vector<store::Value> values;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        store.selectTable(working);
-        if (!store.goTo(order[i]))
+        if (!store.selectTable(working) || !store.goTo(order[i]))
             return false;
         values.clear();
         for (const auto& field : fields)
             values.push_back(field.name == field::kSerial
                                  ? store::Value(serial(static_cast<std::int64_t>(i) + 1))
                                  : store.readField(field.name));
-        store.selectTable(tables::kShuffled);
-        if (!store.appendRecord(values))
+        if (!store.selectTable(tables::kShuffled) || !store.appendRecord(values))
             return false;
     }
     return transaction.commit();
@@ -200,7 +200,8 @@ DrawResult drawExamPaper(store::RecordStore& store, const RunState& state,
     }
     const std::map<std::int16_t, std::int64_t> wanted = examinedCounts(store, state.candidateClass);
     store.closeTable(tables::kExamScheme);
-    store.selectTable(working);
+    if (!store.selectTable(working))
+        return DrawResult::ShuffledFailed;
 
     // The paper is the front of the shuffle: for each examined category its
     // first n questions in shuffled order. Walking the shuffled order over the

@@ -21,7 +21,9 @@ HintUpdate hintAfterMove(store::RecordStore& store, const RunState& state) {
 }
 
 NavigationResult goToQuestion(store::RecordStore& store, int number) {
-    store.goTo(number);
+    // Every caller names a record: the grid's number is checked against the
+    // count, and the slider's range is the count.
+    static_cast<void>(store.goTo(number));
     NavigationResult result;
     result.sliderPosition = number;
     result.cell = cellOf(number);

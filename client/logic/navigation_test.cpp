@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(ClientNavigation, nextMovesOnAndResetsTheQuestionTime) {
-    m_store.goTo(2);
+    ASSERT_TRUE(m_store.goTo(2));
     const auto result = nextQuestion(m_store, m_state, 2);
     ASSERT_TRUE(result);
     EXPECT_EQ(m_store.recordNumber(), 3);
@@ -41,7 +41,7 @@ TEST_F(ClientNavigation, nextMovesOnAndResetsTheQuestionTime) {
 }
 
 TEST_F(ClientNavigation, nextOnTheLastQuestionStaysThereWithTimeReset) {
-    m_store.goTo(3);
+    ASSERT_TRUE(m_store.goTo(3));
     const auto result = nextQuestion(m_store, m_state, 3);
     ASSERT_TRUE(result);
     EXPECT_EQ(m_store.recordNumber(), 3);
@@ -73,7 +73,7 @@ TEST_F(ClientNavigation, previousOnTheFirstQuestionOnlyClicks) {
 }
 
 TEST_F(ClientNavigation, previousMovesBackWithoutTouchingTheQuestionTime) {
-    m_store.goTo(2);
+    ASSERT_TRUE(m_store.goTo(2));
     const auto result = previousQuestion(m_store, m_state, 2);
     ASSERT_TRUE(result);
     EXPECT_EQ(m_store.recordNumber(), 1);
@@ -87,7 +87,7 @@ TEST_F(ClientNavigation, previousMovesBackWithoutTouchingTheQuestionTime) {
 }
 
 TEST_F(ClientNavigation, gateByMode) {
-    m_store.goTo(2);
+    ASSERT_TRUE(m_store.goTo(2));
     m_state.sessionMode = SessionMode::Idle;
     EXPECT_FALSE(nextQuestion(m_store, m_state, 2));
     EXPECT_FALSE(previousQuestion(m_store, m_state, 2));
@@ -110,7 +110,7 @@ TEST_F(ClientNavigation, gridClickGoesToTheCellsQuestion) {
     };
     for (const Case& c :
          {Case{"3      A", 3}, Case{"2", 2}, Case{"", 1}, Case{"√", 1}, Case{"99", 1}}) {
-        m_store.goTo(2);
+        ASSERT_TRUE(m_store.goTo(2));
         const auto result = onGridCellClicked(m_store, m_state, c.cellText);
         ASSERT_TRUE(result) << c.cellText;
         EXPECT_EQ(m_store.recordNumber(), c.record) << c.cellText;

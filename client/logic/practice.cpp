@@ -64,7 +64,8 @@ DrawResult makeTargetedSet(store::RecordStore& store) {
     if (!store.openTable(tables::kTargeted))
         return DrawResult::TargetedFailed;
     store.closeTable(working);
-    store.selectTable(tables::kTargeted);
+    if (!store.selectTable(tables::kTargeted))
+        return DrawResult::TargetedFailed;
     store.goFirst();
     return DrawResult::Ok;
 }

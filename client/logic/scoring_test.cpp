@@ -105,16 +105,16 @@ void tamperWithPaper(const std::filesystem::path& dir) {
 TEST_F(ClientScoring, ExamIsScoredFromWhatTheClientRecordedNotFromTheFile) {
     makePaper({{kChoice, "", "", "A"}, {kChoice, "", "", "B"}, {kTf, "", "", "A"}});
     RunState state{.sessionMode = SessionMode::Exam, .examRecord = ExamRecord::ofPaper(m_store)};
-    m_store.goTo(2);
+    ASSERT_TRUE(m_store.goTo(2));
     ASSERT_TRUE(recordAnswer(m_store, state, AnswerButton::B));
     tamperWithPaper(m_dir.path());
 
     // The file says C everywhere; the client still judges and shows by its record.
-    m_store.goTo(1);
+    ASSERT_TRUE(m_store.goTo(1));
     const auto outcome = recordAnswer(m_store, state, AnswerButton::A);
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->right);
-    m_store.goTo(3);
+    ASSERT_TRUE(m_store.goTo(3));
     EXPECT_EQ(readQuestion(m_store, state).answer, "");
     EXPECT_EQ(readQuestion(m_store, state).correctAnswer, "A");
     EXPECT_EQ(currentAnswers(m_store, state).correctAnswer, "A");

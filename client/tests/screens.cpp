@@ -149,7 +149,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "client_screens: start-up failed\n");
         return 1;
     }
-    store.openTable(tables::kWorkingCopy);
+    if (!store.openTable(tables::kWorkingCopy)) {
+        std::fprintf(stderr, "client_screens: cannot open the working copy\n");
+        return 1;
+    }
     state.sessionMode = client::SessionMode::Sequential;
     window.resetAnswerControls();
     window.buildAnswerGrid();

@@ -287,7 +287,7 @@ private slots:
         {
             std::optional<FailingCommits> failing;
             if (writeFails)
-                failing.emplace();
+                failing.emplace(fixture.faults());
             window.editCell(1, 1);
         }
 

@@ -163,7 +163,7 @@ void TestPasswordWindow::aFailedWriteIsReportedAndKeepsTheOldPassword() {
     control<QLineEdit>(window, "密码编辑框1")->setText(QStringLiteral("n3w"));
 
     {
-        const FailingCommits failing;
+        const FailingCommits failing(fixture.faults());
         control<QPushButton>(window, "确定按钮")->click();
     }
 

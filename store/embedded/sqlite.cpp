@@ -1,9 +1,10 @@
-#include "store/sqlite.h"
-
-#include <unistd.h>
+#include "store/embedded/sqlite.h"
 
 #include <algorithm>
 #include <cctype>
+
+#include "store/env.h"
+#include "store/posix_file.h"
 
 namespace store::detail {
 
@@ -61,41 +62,6 @@ void Statement::bind(int index, const Value& value) {
 void Statement::bindInt64(int index, std::int64_t value) {
     if (m_stmt)
         sqlite3_bind_int64(m_stmt, index, value);
-}
-
-void Statement::bindColumnAs(int index, sqlite3_stmt* source, int column, FieldKind kind) {
-    if (!m_stmt)
-        return;
-    const int type = sqlite3_column_type(source, column);
-    switch (kind) {
-        case FieldKind::Text:
-            if (type == SQLITE_TEXT) {
-                sqlite3_bind_text64(
-                    m_stmt, index,
-                    reinterpret_cast<const char*>(sqlite3_column_text(source, column)),
-                    sqlite3_column_bytes(source, column), SQLITE_TRANSIENT, SQLITE_UTF8);
-            } else {
-                sqlite3_bind_text(m_stmt, index, "", 0, SQLITE_STATIC);
-            }
-            break;
-        case FieldKind::Number:
-            if (type == SQLITE_INTEGER) {
-                sqlite3_bind_int64(m_stmt, index, sqlite3_column_int64(source, column));
-            } else if (type == SQLITE_FLOAT) {
-                sqlite3_bind_double(m_stmt, index, sqlite3_column_double(source, column));
-            } else {
-                sqlite3_bind_int64(m_stmt, index, 0);
-            }
-            break;
-        case FieldKind::Bytes:
-            if (type == SQLITE_BLOB && sqlite3_column_bytes(source, column) > 0) {
-                sqlite3_bind_blob64(m_stmt, index, sqlite3_column_blob(source, column),
-                                    sqlite3_column_bytes(source, column), SQLITE_TRANSIENT);
-            } else {
-                sqlite3_bind_zeroblob(m_stmt, index, 0);
-            }
-            break;
-    }
 }
 
 bool Statement::next() {
@@ -164,6 +130,27 @@ std::string quoteIdentifier(std::string_view name) {
     return quoted;
 }
 
+bool recordLayout(sqlite3* db, std::string_view kind, int version) {
+    const std::string table = quoteIdentifier(kLayoutTable);
+    const std::string create =
+        "CREATE TABLE IF NOT EXISTS " + table + "(kind TEXT NOT NULL, version INTEGER NOT NULL)";
+    const std::string clear = "DELETE FROM " + table;
+    if (!exec(db, create.c_str()) || !exec(db, clear.c_str()))
+        return false;
+    Statement insert(db, "INSERT INTO " + table + "(kind, version) VALUES (?, ?)");
+    insert.bind(1, Value(std::string(kind)));
+    insert.bindInt64(2, version);
+    return insert.run();
+}
+
+std::string columnDefinition(const FieldDef& field) {
+    const char* empty = field.kind == FieldKind::Text     ? "''"
+                        : field.kind == FieldKind::Number ? "0"
+                                                          : "x''";
+    return quoteIdentifier(field.name) + " " + declaredType(field.kind) + " NOT NULL DEFAULT " +
+           empty;
+}
+
 const char* declaredType(FieldKind kind) {
     switch (kind) {
         case FieldKind::Text:
@@ -228,27 +215,91 @@ std::optional<std::vector<std::uint8_t>> readDatabaseHead(sqlite3* db, std::size
     return head;
 }
 
-bool copyDatabaseFile(sqlite3* db, int out) {
+Status copyDatabaseFile(sqlite3* db, Env& env, int out) {
     sqlite3_file* file = databaseFile(db);
     sqlite3_int64 size = 0;
     if (!file || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
-        return false;
+        return Status::ioError("cannot tell the size of the table file");
     constexpr sqlite3_int64 kChunk = 1 << 20;
-    std::vector<char> buffer(static_cast<std::size_t>(kChunk));
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(kChunk));
     for (sqlite3_int64 at = 0; at < size;) {
         const auto length = static_cast<int>(std::min(kChunk, size - at));
         if (file->pMethods->xRead(file, buffer.data(), length, at) != SQLITE_OK)
-            return false;
-        for (int done = 0; done < length;) {
-            const ssize_t n =
-                ::write(out, buffer.data() + done, static_cast<size_t>(length - done));
-            if (n <= 0)
-                return false;
-            done += static_cast<int>(n);
-        }
+            return Status::ioError("cannot read the table file");
+        if (Status written = env.write(out, buffer.data(), static_cast<std::size_t>(length));
+            !written.ok())
+            return written;
         at += length;
     }
-    return true;
+    return {};
+}
+
+Status sqliteStatus(sqlite3* db, std::string_view subject) {
+    const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+    const std::string said = db ? sqlite3_errmsg(db) : "out of memory";
+    std::string message(subject);
+    message += ": ";
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Status::busy(message + "another writer holds it (" + said + ")");
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+            return Status::corruption(message + std::string(kNotATableFile));
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return Status::readOnly(message + said);
+        case SQLITE_CANTOPEN:
+            if (const int error = db ? sqlite3_system_errno(db) : 0)
+                return posixError(subject, error);
+            return Status::ioError(message + said);
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_NOMEM:
+            return Status::ioError(message + said);
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE:
+            return Status::ioError(message + "the write did not go through");
+        default:
+            return Status::corruption(message + said);
+    }
+}
+
+Status openDatabase(const std::filesystem::path& path, const char* vfs, DbHandle& db) {
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, vfs);
+    db.reset(raw);
+    return rc == SQLITE_OK ? Status() : sqliteStatus(raw, path.string());
+}
+
+Status openMemoryDatabase(DbHandle& db) {
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    db.reset(raw);
+    return rc == SQLITE_OK ? Status() : sqliteStatus(raw, "memory");
+}
+
+bool InsertSink::take(const std::vector<Value>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        m_insert.bind(static_cast<int>(i) + 1, values[i]);
+    if (m_idFor) {
+        const auto id = m_idFor();
+        if (!id) {
+            m_status = Status::ioError("no place left for a copied record");
+            return false;
+        }
+        m_insert.bindInt64(static_cast<int>(values.size()) + 1, *id);
+    }
+    const bool inserted = m_insert.run();
+    if (!inserted)
+        m_status = sqliteStatus(m_db, "copy");
+    m_insert.reset();
+    return inserted;
 }
 
 }  // namespace store::detail

@@ -4,13 +4,21 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "store/status.h"
+#include "store/table.h"
 #include "store/value.h"
+
+namespace store {
+class Env;
+}
 
 namespace store::detail {
 
@@ -37,10 +45,6 @@ public:
     // Parameters are 1-based, as in SQLite.
     void bind(int index, const Value& value);
     void bindInt64(int index, std::int64_t value);
-    // Binds column `column` of the row `source` stands on, converted to
-    // `kind`: a value of another storage class becomes the kind's empty value,
-    // so a copy never carries a wrong-kind value along.
-    void bindColumnAs(int index, sqlite3_stmt* source, int column, FieldKind kind);
 
     // Steps once: true on a row.
     bool next();
@@ -49,7 +53,9 @@ public:
     void reset();
 
     std::int64_t int64At(int column) const;
-    // Column `column` of the current row read as `kind` (see bindColumnAs).
+    // Column `column` of the current row read as `kind`: a value of another
+    // storage class gives the kind's empty value, so a copy never carries a
+    // wrong-kind value along.
     Value valueAt(int column, FieldKind kind) const;
 
 private:
@@ -61,6 +67,16 @@ bool exec(sqlite3* db, const char* sql);
 
 // Double-quotes an identifier for SQL, doubling embedded quotes.
 std::string quoteIdentifier(std::string_view name);
+
+// The table that records a layout past version 1, beside "records".
+inline constexpr std::string_view kLayoutTable = "layout";
+// Records `kind` and `version` as the file's layout, making its table if
+// needed. True when it worked.
+bool recordLayout(sqlite3* db, std::string_view kind, int version);
+
+// A column of "records" for `field`: its quoted name, its declared type,
+// never NULL and the kind's empty value by default.
+std::string columnDefinition(const FieldDef& field);
 
 // The declared column type that stands for each kind, and back. Unknown
 // declared types follow SQLite's affinity rules.
@@ -74,9 +90,39 @@ FieldKind kindOfDeclaredType(std::string_view declared);
 // The first `count` bytes (fewer when the file is shorter); nullopt when the
 // file cannot be read.
 std::optional<std::vector<std::uint8_t>> readDatabaseHead(sqlite3* db, std::size_t count);
-// The whole file appended to the open file `out`; false when a read or a
-// write fails.
-bool copyDatabaseFile(sqlite3* db, int out);
+// The whole file appended to the open file `out`, written through `env`.
+Status copyDatabaseFile(sqlite3* db, Env& env, int out);
+
+// Why the last call on `db` failed, about `subject` (a file, a table).
+Status sqliteStatus(sqlite3* db, std::string_view subject);
+
+// What a file that SQLite refuses as a database is said to be.
+inline constexpr std::string_view kNotATableFile = "not a table file (unknown format or damaged)";
+
+// Opens the database file `path` for reading and writing through the VFS
+// `vfs` (SQLite's default when null).
+Status openDatabase(const std::filesystem::path& path, const char* vfs, DbHandle& db);
+// A new, empty database in memory.
+Status openMemoryDatabase(DbHandle& db);
+
+// Inserts each record it takes with a prepared statement whose parameters
+// are the record's values in order, then, when `idFor` is given, the id it
+// hands out; an `idFor` that runs out (nullopt) stops the copy.
+class InsertSink final : public RowSink {
+public:
+    using IdSource = std::function<std::optional<std::int64_t>()>;
+    InsertSink(sqlite3* db, Statement& insert, IdSource idFor = nullptr)
+        : m_db(db), m_insert(insert), m_idFor(std::move(idFor)) {}
+
+    bool take(const std::vector<Value>& values) override;
+    Status status() const override { return m_status; }
+
+private:
+    sqlite3* m_db;
+    Statement& m_insert;
+    IdSource m_idFor;
+    Status m_status;
+};
 
 // Sets the options every connection of the store uses: busy timeout,
 // defensive mode, durable synchronous writes, careful cell checks.

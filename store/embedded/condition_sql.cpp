@@ -1,8 +1,8 @@
-#include "store/condition_sql.h"
+#include "store/embedded/condition_sql.h"
 
 #include <algorithm>
 
-#include "store/sqlite.h"
+#include "store/embedded/sqlite.h"
 
 namespace store::detail {
 

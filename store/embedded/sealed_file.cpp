@@ -1,16 +1,11 @@
-#include "store/sealed_file.h"
+#include "store/embedded/sealed_file.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <limits>
 #include <string>
 
+#include "store/env.h"
 #include "store/temporary_files.h"
 
 namespace store::detail {
@@ -122,83 +117,15 @@ std::optional<ByteVector> unseal(const ByteVector& file, const SealKey& key) {
     return plain;
 }
 
-namespace {
-
-// Every read of a table file goes through here. Plain POSIX calls: a stream
-// would throw when a read fails (a folder at the path), and opening a pipe
-// for reading would wait for a writer. Anything but a regular file is
-// refused without being read.
-std::optional<ByteVector> readRegularFile(const std::filesystem::path& path, std::size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    // One byte more than its size, so a file read whole meets its end
-    // without a second allocation; one that grew meanwhile is read on.
-    const auto size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
-    ByteVector bytes(std::min(limit, size + 1));
-    std::size_t done = 0;
-    while (done < limit) {
-        if (done == bytes.size())
-            bytes.resize(std::min(limit, 2 * done));
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return bytes;
-}
-
-}  // namespace
-
-std::optional<ByteVector> readWholeFile(const std::filesystem::path& path) {
-    return readRegularFile(path, std::numeric_limits<std::size_t>::max());
-}
-
-std::optional<ByteVector> readFileHead(const std::filesystem::path& path, std::size_t count) {
-    return readRegularFile(path, count);
-}
-
-bool writeFileAtomically(const std::filesystem::path& target, const ByteVector& bytes) {
-    auto temporary = TemporaryFile::besideOf(target);
+Status writeFileAtomically(Env& env, const std::filesystem::path& target, const ByteVector& bytes) {
+    Status why;
+    auto temporary = TemporaryFile::besideOf(env, target, why);
     if (!temporary)
-        return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::write(temporary->descriptor(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
+        return why;
+    if (Status written = env.write(temporary->descriptor(), bytes.data(), bytes.size());
+        !written.ok())
+        return written;
     return temporary->replace(target);
-}
-
-FileStamp stampOf(const std::filesystem::path& path) {
-    struct stat info {};
-    FileStamp stamp;
-    if (::stat(path.c_str(), &info) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.device = info.st_dev;
-    stamp.inode = info.st_ino;
-    stamp.size = info.st_size;
-    stamp.modifiedNs =
-        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    return stamp;
 }
 
 }  // namespace store::detail

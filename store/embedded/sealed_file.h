@@ -1,4 +1,4 @@
-// Sealed table files, reading and replacing files, private to the store.
+// Sealed table files, private to the store.
 //
 // A sealed file is: magic "EXSEAL01", the Argon2id work factors (two
 // little-endian uint32: operations, memory in KiB), a 16-byte salt, a 24-byte
@@ -13,6 +13,12 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "store/status.h"
+
+namespace store {
+class Env;
+}
 
 namespace store::detail {
 
@@ -49,29 +55,9 @@ ByteVector seal(const ByteVector& plain, const SealKey& key);
 // The plain image; nullopt when the key does not fit or the file was changed.
 std::optional<ByteVector> unseal(const ByteVector& file, const SealKey& key);
 
-std::optional<ByteVector> readWholeFile(const std::filesystem::path& path);
-// At most the first `count` bytes of the file.
-std::optional<ByteVector> readFileHead(const std::filesystem::path& path, std::size_t count);
-
 // Writes `bytes` to a temporary file beside `target`, flushes it to disk and
-// renames it over `target`, then flushes the directory. The old file stays
-// whole if anything fails.
-bool writeFileAtomically(const std::filesystem::path& target, const ByteVector& bytes);
-
-// Identity and version of a file as seen by stat(); used to notice that
-// another process rewrote or replaced it.
-struct FileStamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = -1;
-    std::int64_t modifiedNs = 0;
-    bool exists = false;
-
-    bool sameFile(const FileStamp& other) const {
-        return exists && other.exists && device == other.device && inode == other.inode;
-    }
-    bool operator==(const FileStamp&) const = default;
-};
-FileStamp stampOf(const std::filesystem::path& path);
+// renames it over `target`, then flushes the directory, all through `env`.
+// The old file stays whole if anything fails.
+Status writeFileAtomically(Env& env, const std::filesystem::path& target, const ByteVector& bytes);
 
 }  // namespace store::detail

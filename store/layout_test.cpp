@@ -1,0 +1,365 @@
+// Layout versions and the upgrade routine, on tables written by the build
+// before tables carried versions (store/testdata/, see its README).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "store/fault_env.h"
+#include "store/record_store.h"
+#include "store/tables.h"
+#include "testsupport/tables.h"
+
+namespace store {
+
+// For readable failures.
+void PrintTo(const FieldDef& field, std::ostream* out) {
+    *out << field.name
+         << (field.kind == FieldKind::Text     ? " text"
+             : field.kind == FieldKind::Number ? " number"
+                                               : " bytes");
+}
+
+namespace {
+
+using testsupport::TempDir;
+using Rows = std::vector<std::vector<Value>>;
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> namesOf(const std::vector<FieldDef>& fields) {
+    std::vector<std::string> names;
+    for (const auto& field : fields)
+        names.push_back(field.name);
+    return names;
+}
+
+// A fixture table and the version 2 its kind gets in these tests: one field
+// more, with an initial value.
+struct Fixture {
+    const char* name;
+    std::string_view table;
+    std::string_view password;
+    FieldDef added;
+    Value initial;
+};
+
+const Fixture kFixtures[] = {
+    {"PlainTable", tables::kCategories, {}, {"说明", FieldKind::Text}, "无"},
+    {"SealedTable", tables::kSysPara, tables::kAccessPassword, {"语音提示", FieldKind::Number}, 1},
+};
+
+void PrintTo(const Fixture& fixture, std::ostream* out) {
+    *out << fixture.name;
+}
+
+// The program's layouts with `kind` at `version`, grown by `added`.
+Layouts layoutsWith(std::string_view kind, int version, const FieldDef& added,
+                    const Value& initial) {
+    Layouts layouts = tables::currentLayouts();
+    for (auto& layout : layouts) {
+        if (layout.kind != kind)
+            continue;
+        layout.version = version;
+        layout.fields.push_back(added);
+        layout.initialValues = {{added.name, initial}};
+    }
+    return layouts;
+}
+
+class LayoutTest : public ::testing::TestWithParam<Fixture> {
+protected:
+    void SetUp() override {
+        const auto& fixture = GetParam();
+        std::filesystem::copy_file(
+            std::filesystem::path(STORE_TESTDATA_DIR) / (std::string(fixture.table) + ".db"),
+            file());
+        m_nextLayouts = layoutsWith(fixture.table, 2, fixture.added, fixture.initial);
+        RecordStore store(m_dir.path());
+        ASSERT_TRUE(store.openTable(fixture.table, fixture.password));
+        m_oldFields = store.fields();
+        m_records = store.readRows(namesOf(m_oldFields));
+        ASSERT_FALSE(m_records.empty());
+    }
+
+    std::filesystem::path file() const {
+        return m_dir.path() / (std::string(GetParam().table) + ".db");
+    }
+
+    // What a store that knows `layouts` reads: the layout version, and the
+    // records with every field of the table.
+    struct Seen {
+        int version = 0;
+        std::vector<FieldDef> fields;
+        Rows records;
+    };
+    Seen seenBy(const Layouts& layouts) {
+        RecordStore store(m_dir.path(), {.layouts = &layouts});
+        Seen seen;
+        if (store.openTable(GetParam().table, GetParam().password)) {
+            seen.version = store.layoutVersion();
+            seen.fields = store.fields();
+            seen.records = store.readRows(namesOf(seen.fields));
+        }
+        return seen;
+    }
+
+    // The records as version 2 must hold them.
+    Rows upgradedRecords() const {
+        Rows rows = m_records;
+        for (auto& row : rows)
+            row.push_back(GetParam().initial);
+        return rows;
+    }
+    std::vector<FieldDef> upgradedFields() const {
+        auto fields = m_oldFields;
+        fields.push_back(GetParam().added);
+        return fields;
+    }
+
+    // What this program knows, and what the next one will.
+    std::vector<const Layouts*> knownLayouts() const {
+        return {&tables::currentLayouts(), &m_nextLayouts};
+    }
+
+    bool upgrade(RecordStore& store, Status* why = nullptr) {
+        return store.upgradeTable(GetParam().table, GetParam().table, GetParam().password, why);
+    }
+
+    TempDir m_dir;
+    Layouts m_nextLayouts;
+    std::vector<FieldDef> m_oldFields;
+    Rows m_records;
+};
+
+TEST_P(LayoutTest, ATableOfTheBuildBeforeVersionsOpensUnchangedAsVersion1) {
+    const std::string before = fileBytes(file());
+    for (const Layouts* layouts : knownLayouts()) {
+        const Seen seen = seenBy(*layouts);
+        EXPECT_EQ(seen.version, 1);
+        EXPECT_EQ(seen.fields, m_oldFields);
+        EXPECT_EQ(seen.records, m_records);
+    }
+    const auto* layout = findLayout(tables::currentLayouts(), GetParam().table);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(m_oldFields, layout->fields);
+    EXPECT_EQ(fileBytes(file()), before);
+}
+
+TEST_P(LayoutTest, AnUpgradeAddsTheNewFieldsWithTheirValuesAndRecordsTheVersion) {
+    RecordStore store(m_dir.path(), {.layouts = &m_nextLayouts});
+    ASSERT_TRUE(store.openTable(GetParam().table, GetParam().password));
+    // An old table cannot take a write to a field it lacks.
+    EXPECT_FALSE(store.writeFields({{GetParam().added.name, GetParam().initial}}));
+    Status why;
+    ASSERT_TRUE(upgrade(store, &why)) << why.toString();
+
+    // The open table follows, as it follows another process's change.
+    EXPECT_EQ(store.layoutVersion(), 2);
+    EXPECT_EQ(store.fields(), upgradedFields());
+    EXPECT_TRUE(store.writeFields({{GetParam().added.name, GetParam().initial}}));
+    const Seen seen = seenBy(m_nextLayouts);
+    EXPECT_EQ(seen.version, 2);
+    EXPECT_EQ(seen.fields, upgradedFields());
+    EXPECT_EQ(seen.records, upgradedRecords());
+
+    // A table at the version asked for is left alone.
+    const std::string upgraded = fileBytes(file());
+    EXPECT_TRUE(upgrade(store));
+    EXPECT_EQ(fileBytes(file()), upgraded);
+}
+
+TEST_P(LayoutTest, CopiesKeepTheLayoutVersion) {
+    RecordStore store(m_dir.path(), {.layouts = &m_nextLayouts});
+    ASSERT_TRUE(upgrade(store));
+    ASSERT_TRUE(store.openTable(GetParam().table, GetParam().password));
+    const std::vector<std::pair<const char*, bool (*)(RecordStore&)>> copies = {
+        {"whole", [](RecordStore& s) { return s.copyRecords("whole"); }},
+        {"some",
+         [](RecordStore& s) {
+             return s.copyRecords("some", Condition::recordNumber(Compare::Equal, 1));
+         }},
+        {"empty", [](RecordStore& s) { return s.copyStructure("empty"); }},
+    };
+    for (const auto& [target, copy] : copies) {
+        SCOPED_TRACE(target);
+        ASSERT_TRUE(store.selectTable(GetParam().table));
+        ASSERT_TRUE(copy(store));
+        RecordStore reader(m_dir.path(), {.layouts = &m_nextLayouts});
+        ASSERT_TRUE(reader.openTable(target, GetParam().password));
+        EXPECT_EQ(reader.layoutVersion(), 2);
+        EXPECT_EQ(reader.fields(), upgradedFields());
+    }
+}
+
+TEST_P(LayoutTest, AnUpgradeFailingAtAnyStepLeavesTheOldTable) {
+    const std::string before = fileBytes(file());
+    FaultEnv counting;
+    {
+        RecordStore store(m_dir.path(), {.env = &counting, .layouts = &m_nextLayouts});
+        ASSERT_TRUE(upgrade(store));
+    }
+    const int points = counting.pointsReached();
+    ASSERT_GT(points, 2);
+    int failures = 0;
+    for (int k = 1; k <= points; ++k) {
+        SCOPED_TRACE("failing point " + std::to_string(k) + " of " + std::to_string(points));
+        std::filesystem::remove(file());
+        std::ofstream(file(), std::ios::binary) << before;
+        FaultEnv faults;
+        int seen = 0;
+        faults.setHook([&seen, k](std::string_view) { return ++seen != k; });
+        RecordStore store(m_dir.path(), {.env = &faults, .layouts = &m_nextLayouts});
+        Status why;
+        if (upgrade(store, &why)) {
+            EXPECT_EQ(seenBy(m_nextLayouts).records, upgradedRecords());
+            continue;
+        }
+        ++failures;
+        EXPECT_EQ(why.code(), Status::Code::IOError) << why.toString();
+        EXPECT_EQ(fileBytes(file()), before);
+        faults.setHook(nullptr);
+        EXPECT_TRUE(upgrade(store));
+        EXPECT_EQ(seenBy(m_nextLayouts).records, upgradedRecords());
+    }
+    EXPECT_GT(failures, 0);
+}
+
+TEST_P(LayoutTest, AnUpgradeKilledAtAnyStepLeavesTheOldTableOrTheNewOne) {
+    const std::string before = fileBytes(file());
+    FaultEnv counting;
+    {
+        RecordStore store(m_dir.path(), {.env = &counting, .layouts = &m_nextLayouts});
+        ASSERT_TRUE(upgrade(store));
+    }
+    const int points = counting.pointsReached();
+    std::set<int> versions;
+    for (int k = 1; k <= points; ++k) {
+        SCOPED_TRACE("killed at point " + std::to_string(k) + " of " + std::to_string(points));
+        std::filesystem::remove(file());
+        std::ofstream(file(), std::ios::binary) << before;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FaultEnv faults;
+            int seen = 0;
+            faults.setHook([&seen, k](std::string_view) {
+                if (++seen == k)
+                    ::kill(::getpid(), SIGKILL);
+                return true;
+            });
+            RecordStore store(m_dir.path(), {.env = &faults, .layouts = &m_nextLayouts});
+            static_cast<void>(upgrade(store));  // killed before it returns
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        const Seen seen = seenBy(m_nextLayouts);
+        versions.insert(seen.version);
+        if (seen.version == 1) {
+            EXPECT_EQ(seen.fields, m_oldFields);
+            EXPECT_EQ(seen.records, m_records);
+        } else {
+            EXPECT_EQ(seen.version, 2);
+            EXPECT_EQ(seen.fields, upgradedFields());
+            EXPECT_EQ(seen.records, upgradedRecords());
+        }
+    }
+    EXPECT_EQ(versions, (std::set<int>{1, 2}));
+}
+
+TEST_P(LayoutTest, ATableOfANewerLayoutIsRefusedAndLeftAsItIs) {
+    const Layouts future = layoutsWith(GetParam().table, 99, GetParam().added, GetParam().initial);
+    {
+        RecordStore store(m_dir.path(), {.layouts = &future});
+        ASSERT_TRUE(upgrade(store));
+        ASSERT_TRUE(store.openTable(GetParam().table, GetParam().password));
+        ASSERT_EQ(store.layoutVersion(), 99);
+    }
+    const std::string before = fileBytes(file());
+    for (const Layouts* layouts : knownLayouts()) {
+        RecordStore store(m_dir.path(), {.layouts = layouts});
+        Status why;
+        EXPECT_FALSE(store.openTable(GetParam().table, GetParam().password, &why));
+        EXPECT_EQ(why.code(), Status::Code::NewerLayout) << why.toString();
+        EXPECT_FALSE(upgrade(store, &why));
+        EXPECT_EQ(why.code(), Status::Code::NewerLayout) << why.toString();
+        ASSERT_TRUE(store.createTable("copy", upgradedFields(), GetParam().password));
+        ASSERT_TRUE(store.openTable("copy", GetParam().password));
+        EXPECT_FALSE(store.appendFrom(GetParam().table, std::nullopt, GetParam().password, &why));
+        EXPECT_EQ(why.code(), Status::Code::NewerLayout) << why.toString();
+    }
+    EXPECT_EQ(fileBytes(file()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, LayoutTest, ::testing::ValuesIn(kFixtures), testsupport::ByName());
+
+// What an upgrade refuses, each leaving the table as it was.
+struct Refusal {
+    const char* name;
+    std::string_view table;
+    std::string_view kind;
+    std::string_view password;
+    bool inTransaction;
+    Status::Code code;
+};
+
+const Refusal kRefusals[] = {
+    {"UnknownKind", tables::kCategories, "没有", {}, false, Status::Code::InvalidArgument},
+    {"TableOfAnotherKind",
+     tables::kCategories,
+     tables::kLicenceClasses,
+     {},
+     false,
+     Status::Code::InvalidArgument},
+    {"InsideATransaction",
+     tables::kCategories,
+     tables::kCategories,
+     {},
+     true,
+     Status::Code::InvalidArgument},
+    {"MissingTable", "没有", tables::kCategories, {}, false, Status::Code::NotFound},
+    {"WrongPassword", tables::kSysPara, tables::kSysPara, "wrong", false,
+     Status::Code::WrongPassword},
+};
+
+class UpgradeRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(UpgradeRefusal, LeavesTheTableAsItWas) {
+    TempDir dir;
+    for (std::string_view table : {tables::kCategories, tables::kSysPara})
+        std::filesystem::copy_file(
+            std::filesystem::path(STORE_TESTDATA_DIR) / (std::string(table) + ".db"),
+            dir.path() / (std::string(table) + ".db"));
+    const auto& refusal = GetParam();
+    Layouts layouts = tables::currentLayouts();
+    for (auto& layout : layouts) {
+        layout.version = 2;
+        layout.fields.push_back({"新", FieldKind::Text});
+    }
+    RecordStore store(dir.path(), {.layouts = &layouts});
+    const auto file = store.tablePath(refusal.table);
+    const std::string before = fileBytes(file);
+    Transaction transaction(store);
+    if (!refusal.inTransaction) {
+        ASSERT_TRUE(transaction.commit());
+    }
+    Status why;
+    EXPECT_FALSE(store.upgradeTable(refusal.table, refusal.kind, refusal.password, &why));
+    EXPECT_EQ(why.code(), refusal.code) << why.toString();
+    EXPECT_EQ(fileBytes(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpgradeRefusal, ::testing::ValuesIn(kRefusals), testsupport::ByName());
+
+}  // namespace
+}  // namespace store
