@@ -71,7 +71,7 @@ const QtKeyCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, VirtualKeysForQtKey, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // Every code a press gives must also be a code the desktop hotkeys can
 // capture, or a key would work on one desktop and not on the other.

@@ -58,7 +58,7 @@ const KeyCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Codes, KeysymsForVirtualKey, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace platform

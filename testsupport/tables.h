@@ -51,7 +51,7 @@ struct ByName {
 struct Question {
     int type = store::tables::kChoice;
     std::string text = "question";
-    std::string answer;
+    std::string answer{};
     std::string correct = "A";
     int category = 1;
     store::Bytes picture{};

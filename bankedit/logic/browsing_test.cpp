@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StepTest,
                                            StepCase{"Next", 5, stepNext, Step::Moved, 6},
                                            StepCase{"First", 7, stepFirst, Step::Moved, 1},
                                            StepCase{"Last", 2, stepLast, Step::Moved, 10}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(BrowsingTest, StepsOnAnEmptyBankHaveNothingToShow) {
     ASSERT_TRUE(m_store.createTable("jiaxiao-H", store::tables::bankLayout()));
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"ContinueFromBeyondTheCount", "q", 12, std::nullopt},
                       FindCase{"NegativeStartSearchesFromTheStart", "q7", -1, 7},
                       FindCase{"EmptyTextMatchesTheNextRecord", "", 2, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(BrowsingTest, SaveAfterASearchMissWritesTheRecordShown) {
     ASSERT_TRUE(m_store.goTo(4));

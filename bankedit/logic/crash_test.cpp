@@ -155,7 +155,7 @@ TEST_P(CrashTest, AProcessKilledAtAnyStepLeavesEveryRecordOnceInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CrashTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace bankedit

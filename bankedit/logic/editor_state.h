@@ -9,13 +9,13 @@ namespace bankedit {
 
 struct EditorState {
     // Table name of the chosen bank; set by 登录.
-    std::string bankName;
+    std::string bankName{};
     // The working directory as the category window found it. The record
     // editor returns to it because every table is opened by bare name and a
     // file dialog may leave the process elsewhere.
-    std::string workDir;
+    std::string workDir{};
     // Text of the category-tree item last selected; "" until one is.
-    std::string categoryText;
+    std::string categoryText{};
     // Record number the record editor opens at.
     std::int32_t startRecord = 1;
 };

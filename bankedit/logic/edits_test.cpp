@@ -168,7 +168,7 @@ const LongWayCase kLongWayCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SameAsTheLongWayTest, ::testing::ValuesIn(kLongWayCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 class EditsTest : public ::testing::Test {
 protected:
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                  copyFourthPasteOnNinth,
                  {"q1", "q2", "q3", "q4", "q5", "q6", "q7", "q8", "q9", "q4", "q10"},
                  10}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // On record 4 the records in front move, on record 7 those behind.
 TEST_F(EditsTest, AnInsertedRecordIsEmptyAndTheMovedOnesKeepEveryField) {

@@ -39,11 +39,11 @@ std::vector<std::string> readCategories(store::RecordStore& store);
 // One line of the category window's question grid, each value as the grid
 // shows it (numbers through numberText()).
 struct QuestionRow {
-    std::string category;       // 类号
-    std::string serial;         // 编号
-    std::string type;           // 题型
-    std::string text;           // 内容
-    std::string correctAnswer;  // 正确答案
+    std::string category;         // 类号
+    std::string serial;           // 编号
+    std::string type;             // 题型
+    std::string text{};           // 内容
+    std::string correctAnswer{};  // 正确答案
 };
 
 // The questions of `bank` in stored order: all of them for `categoryIndex`
@@ -66,12 +66,12 @@ std::string numberText(double number);
 
 // What the editor shows of one question.
 struct RecordFields {
-    double serial = 0;          // 编号
-    std::string text;           // 内容
-    std::string correctAnswer;  // 正确答案
-    double type = 0;            // 题型
-    double category = 0;        // 类号
-    store::Bytes picture;       // 图片
+    double serial = 0;            // 编号
+    std::string text{};           // 内容
+    std::string correctAnswer{};  // 正确答案
+    double type = 0;              // 题型
+    double category = 0;          // 类号
+    store::Bytes picture{};       // 图片
 };
 
 // The current record's fields; nullopt when the table stands on no record

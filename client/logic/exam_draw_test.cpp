@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, 6}, {2, 6}, {3, 6}},
                  kCars,
                  {{2, 4}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ClientDraw, BankOfMoreThan8888QuestionsKeepsOnlyTheDrawn) {
     // 编号 runs up to N in the shuffled set; the question numbered 8888 there

@@ -15,10 +15,10 @@ namespace client {
 
 struct RunState {
     // Directory of the running program, without a trailing separator.
-    std::string programDir;
+    std::string programDir{};
     // Set by the sign-in: the licence-class label and the bank it selects.
-    std::string candidateClass;
-    std::string bankFile;
+    std::string candidateClass{};
+    std::string bankFile{};
 
     // What the candidate is doing; the values and gates are in modes.h.
     SessionMode sessionMode = SessionMode::Idle;
@@ -38,15 +38,15 @@ struct RunState {
     bool paperScored = false;
     // The running exam as the client recorded it (exam_record.h); empty
     // outside an exam and its review.
-    ExamRecord examRecord;
+    ExamRecord examRecord{};
 
     // sys_para, read once at start (config/logic/system_parameters.h).
-    config::SystemParameters parameters;
+    config::SystemParameters parameters{};
 
     // Identifiers of the keypad hotkeys registered at start, in order.
-    std::vector<int> hotkeyIds;
+    std::vector<int> hotkeyIds{};
     // Never filled by the client; shown empty in the status bar.
-    std::string computerName;
+    std::string computerName{};
 };
 
 // A record count as a session count (saturating, never negative).

@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConfirmCase{"TimeUpThenIdle", ConfirmChoice::Closed, SessionMode::Idle, true, false},
         ConfirmCase{"TimeUpNotYetScored", ConfirmChoice::Continue, SessionMode::TimeUp, false,
                     true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(ClientHandIn, PaperIsScoredOnce) {
     RunState state{.sessionMode = SessionMode::Exam};

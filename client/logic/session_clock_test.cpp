@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(, ClientExamLength,
                                            LengthCase{"FarTooLong", 32767, 32760, "546：00"},
                                            LengthCase{"Zero", 0, 0, "0：00"},
                                            LengthCase{"Negative", -5, 0, "0：00"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(ClientSessionClock, ScoredPaperStopsTheCountdown) {
     RunState state{.sessionMode = SessionMode::Exam, .clockSeconds = 1, .paperScored = true};

@@ -63,10 +63,6 @@ QString shown(MainWindow& window, const char* name) {
     return control<QPlainTextEdit>(window, name)->toPlainText();
 }
 
-QString mark(std::string_view s) {
-    return qtText(s);
-}
-
 }  // namespace
 
 class TestMainWindow : public QObject {

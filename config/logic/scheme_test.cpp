@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedEdit{"NegativeCount", {"法规", 1}, 0, -1, EditResult::CountOutOfRange},
         RefusedEdit{"CountBeyond16Bits", {"法规", 1}, 0, 32768, EditResult::CountOutOfRange},
         RefusedEdit{"ColumnOutsideTheGroups", {"法规", 1}, 6, 5, EditResult::NoSchemeRecord}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(SchemeTest, CountsAtTheEndsOfTheRangeAreWritten) {
     makeCategories({{"法规", 1}});

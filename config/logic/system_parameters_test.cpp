@@ -22,7 +22,7 @@ TEST(SystemParameters, ReadsTheSealedRecordTruncatingNumbers) {
     ASSERT_TRUE(store.openTable(tables::kSysPara, tables::kAccessPassword));
     std::vector<store::Value> record = {"测试驾校", 90.9, -3.7, 45.0, "是", "否", "0"};
     for (int i = 0; i < 11; ++i)
-        record.push_back(97.0 + i);
+        record.emplace_back(97.0 + i);
     record.back() = 100000.0;  // beyond 16 bits
     ASSERT_TRUE(store.appendRecord(record));
     store.closeAllTables();

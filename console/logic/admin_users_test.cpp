@@ -69,7 +69,7 @@ const SignInCase kSignInCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SignInTest, ::testing::ValuesIn(kSignInCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(AdminUsersTest, MissingOrUnreadableUserTableMeansNoAdminRecord) {
     EXPECT_EQ(checkAdminPassword(m_store, "kzqvx"), SignInCheck::NoAdminRecord);
@@ -203,7 +203,7 @@ const ChangeCase kChangeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PasswordChangeTest, ::testing::ValuesIn(kChangeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(AdminUsersTest, ChangedPasswordIsWhatTheNextSignInWants) {
     makeUsers({{"admin", "kzqvx"}});

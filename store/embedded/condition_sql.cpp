@@ -103,8 +103,14 @@ public:
     std::vector<Value> takeParams() { return std::move(m_params); }
 
 private:
-    std::string param(Value value) {
-        m_params.push_back(std::move(value));
+    std::string param(const Value& value) {
+        m_params.push_back(value);
+        return "?";
+    }
+    // Built in place: GCC 12 takes the move of a temporary Value holding a
+    // number for a read of its other alternatives.
+    std::string param(double number) {
+        m_params.emplace_back(number);
         return "?";
     }
 
@@ -161,7 +167,7 @@ private:
     std::string recordNumber(const Condition::Node& node) {
         return "(rowid IN (SELECT rid FROM (SELECT rowid AS rid, row_number() OVER "
                "(ORDER BY rowid) AS recno FROM records) WHERE recno " +
-               plainOperator(node.op) + " " + param(Value(static_cast<double>(node.number))) + "))";
+               plainOperator(node.op) + " " + param(static_cast<double>(node.number)) + "))";
     }
 
     // instr() finds "" at position 1, so every text contains the empty text.

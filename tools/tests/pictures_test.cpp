@@ -34,8 +34,8 @@ TEST_P(EveryPicture, DecodesAsDrawnAndIsNotBlank) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EveryPicture, ::testing::ValuesIn(pictureIds()),
-                         [](const ::testing::TestParamInfo<QString>& info) {
-                             QString name = info.param;
+                         [](const ::testing::TestParamInfo<QString>& instance) {
+                             QString name = instance.param;
                              return name.replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
                          });
 

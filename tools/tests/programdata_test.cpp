@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"题型\" must be 0"},
         BadSource{"RecordNotAnObject", "banks/jiaxiao.json", R"([[1, 2]])", "record 1",
                   "expected a JSON object"}),
-    [](const ::testing::TestParamInfo<BadSource>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BadSource>& instance) { return instance.param.name; });
 
 TEST_F(ProgramData, CommandLineReportsFailureAndKeptTables) {
     const QString tool = QStringLiteral(MAKETABLES_PATH);

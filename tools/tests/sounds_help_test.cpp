@@ -40,8 +40,8 @@ TEST_P(EverySound, IsShortLoudEnoughAndFadedAtBothEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cues, EverySound, ::testing::ValuesIn(soundFileNames()),
-                         [](const ::testing::TestParamInfo<std::string_view>& info) {
-                             return std::string(info.param.substr(0, info.param.find('.')));
+                         [](const ::testing::TestParamInfo<std::string_view>& instance) {
+                             return std::string(instance.param.substr(0, instance.param.find('.')));
                          });
 
 TEST(Sounds, RightAnswerRisesAndWrongAnswerBuzzesLow) {
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"FileThatIsNoPicture", R"(<img src="img/fake.png">)",
                  "is not a PNG or JPEG picture"},
         HelpCase{"WrongSuffix", R"(<img src="img/scene-fog.png">)", "drawn as .jpg"}),
-    [](const ::testing::TestParamInfo<HelpCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<HelpCase>& instance) { return instance.param.name; });
 
 TEST(HelpPage, MissingSourceIsNamedAndNothingIsWritten) {
     QTemporaryDir dir;

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "sealed",
                                {"--password", "guess"},
                                "does not open this sealed table"}),
-    [](const ::testing::TestParamInfo<BadTable>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BadTable>& instance) { return instance.param.name; });
 
 }  // namespace
 }  // namespace tools

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CharsetCase{"UnknownCharsetFallsBackToUtf8",
                                   "Content-Type: text/html; charset=x-no-such-charset",
                                   "<p>\xe5\xb8\xae\xe5\x8a\xa9</p>", QStringLiteral("帮助")}),
-    [](const ::testing::TestParamInfo<CharsetCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<CharsetCase>& instance) { return instance.param.name; });
 
 TEST(HandMadeDocument, TakesThePageFromANestedMultipartOrByTheStartParameter) {
     const QByteArray nested =
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"WrongSecondDelimiter", wrongSecondDelimiter, HelpLoadError::None},
         Damage{"CorruptBase64", corruptBase64, HelpLoadError::None},
         Damage{"NestedTooDeep", nestedTooDeep, HelpLoadError::TooLarge}),
-    [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Damage>& instance) { return instance.param.name; });
 
 TEST(DamagedInput, CutShortAnywhereGivesAnErrorOrTheBeginningOfThePage) {
     for (const QString& path : {test::builtHelpPath(), test::browserSavedPath()}) {
