@@ -24,6 +24,10 @@ struct Message {
     QString title{};
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::Plain;
+    // A line under the text that names the keypad keys answering the box
+    // (dialog_keys.h). Empty: the box shows no such line and takes no keypad
+    // key; a box with the line is KeypadDriven while it is open.
+    QString keyLine{};
 
     bool operator==(const Message&) const = default;
 };

@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <limits>
+#include <optional>
+
+#include "platform/dialog_keys.h"
 
 namespace platform {
 
@@ -35,20 +38,61 @@ std::vector<ButtonChoice> buttonsOf(Buttons buttons) {
     return {};
 }
 
+// A box that the keypad answers once it has been given its buttons in
+// their order and a key line to show.
+class KeypadMessageBox final : public QMessageBox, public KeypadDriven {
+public:
+    using QMessageBox::QMessageBox;
+
+    void takeKeypad(std::vector<QPushButton*> buttons) {
+        m_buttons = std::move(buttons);
+        m_choice.emplace(static_cast<int>(m_buttons.size()));
+    }
+
+    bool pressDialogKey(DialogKey key) override {
+        if (!m_choice)
+            return false;
+        const int before = m_choice->chosen();
+        if (const std::optional<int> pressed = m_choice->press(key)) {
+            m_buttons[static_cast<std::size_t>(*pressed)]->click();
+            return true;
+        }
+        if (m_choice->chosen() == before)
+            return false;
+        // The default button is drawn marked, so the candidate sees the choice
+        // even while the box is not the active window.
+        QPushButton* chosen = m_buttons[static_cast<std::size_t>(m_choice->chosen())];
+        setDefaultButton(chosen);
+        chosen->setFocus();
+        return true;
+    }
+
+private:
+    std::vector<QPushButton*> m_buttons;
+    std::optional<KeypadChoice> m_choice;
+};
+
 }  // namespace
 
 Answer QtMessageBoxes::show(QWidget* parent, const Message& message) {
-    QMessageBox box(parent);
+    KeypadMessageBox box(parent);
     box.setWindowTitle(titleOrDefault(message.title));
     box.setText(message.text);
     box.setIcon(message.icon == Icon::Information ? QMessageBox::Information : QMessageBox::NoIcon);
     const std::vector<ButtonChoice> choices = buttonsOf(message.buttons);
+    std::vector<QPushButton*> buttons;
     for (const ButtonChoice& choice : choices) {
-        box.addButton(choice.button)->setText(choice.label);
+        QPushButton* button = box.addButton(choice.button);
+        button->setText(choice.label);
+        buttons.push_back(button);
     }
     // Enter presses the first button, Escape the last (the negative one).
     box.setDefaultButton(choices.front().button);
     box.setEscapeButton(box.button(choices.back().button));
+    if (!message.keyLine.isEmpty()) {
+        box.setInformativeText(message.keyLine);
+        box.takeKeypad(std::move(buttons));
+    }
     box.exec();
 
     const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());

@@ -8,12 +8,14 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "platform/dialog_keys.h"
 #include "platform/qt_dialogs.h"
 #include "testsupport/windows.h"
 
 Q_DECLARE_METATYPE(platform::Buttons)
 Q_DECLARE_METATYPE(platform::Answer)
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+Q_DECLARE_METATYPE(std::vector<platform::DialogKey>)
 
 namespace {
 
@@ -126,6 +128,84 @@ private slots:
         boxes.show(nullptr, {.text = "密码错误!"});
         QCOMPARE(title, QStringLiteral("考试系统"));
         QCOMPARE(icon, QMessageBox::NoIcon);
+    }
+
+    void keypadAnswersABoxThatNamesItsKeys_data() {
+        using platform::Answer;
+        using platform::Buttons;
+        using enum platform::DialogKey;
+        QTest::addColumn<Buttons>("buttons");
+        QTest::addColumn<std::vector<platform::DialogKey>>("keys");
+        QTest::addColumn<Answer>("expected");
+
+        QTest::newRow("Confirm on an OK box answers Ok")
+            << Buttons::Ok << std::vector{Confirm} << Answer::Ok;
+        QTest::newRow("Confirm on an OK/Cancel box answers Ok")
+            << Buttons::OkCancel << std::vector{Confirm} << Answer::Ok;
+        QTest::newRow("Cancel on an OK/Cancel box answers Cancel")
+            << Buttons::OkCancel << std::vector{Cancel} << Answer::Cancel;
+        QTest::newRow("the next button confirmed on a Yes/No box answers No")
+            << Buttons::YesNo << std::vector{NextButton, Confirm} << Answer::No;
+        QTest::newRow("the choice comes round again to Yes")
+            << Buttons::YesNo << std::vector{NextButton, NextButton, Confirm} << Answer::Yes;
+        QTest::newRow("Cancel on a Yes/No box answers No")
+            << Buttons::YesNo << std::vector{Cancel} << Answer::No;
+    }
+
+    void keypadAnswersABoxThatNamesItsKeys() {
+        QFETCH(platform::Buttons, buttons);
+        QFETCH(std::vector<platform::DialogKey>, keys);
+        QFETCH(platform::Answer, expected);
+        const QString keyLine = QStringLiteral("回车键确认，－键取消，＋键换按钮");
+
+        QString shownLine;
+        QString defaultButton;
+        ModalWatcher modals;
+        modals.then([&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            auto* keypad = dynamic_cast<platform::KeypadDriven*>(&modal);
+            QVERIFY(box != nullptr && keypad != nullptr);
+            shownLine = box->informativeText();
+            for (platform::DialogKey key : keys) {
+                if (box->isVisible())
+                    QVERIFY(keypad->pressDialogKey(key));
+                if (box->isVisible())
+                    defaultButton = box->defaultButton()->text();
+            }
+        });
+        platform::QtMessageBoxes boxes;
+        const platform::Answer answer =
+            boxes.show(nullptr, {.text = "?", .buttons = buttons, .keyLine = keyLine});
+        QCOMPARE(shownLine, keyLine);
+        QCOMPARE(answer, expected);
+        // The chosen button is the one drawn as the default.
+        if (keys.size() > 1)
+            QCOMPARE(defaultButton,
+                     expected == platform::Answer::No ? platform::kNoLabel : platform::kYesLabel);
+    }
+
+    void boxWithoutAKeyLineTakesNoKeypadKey() {
+        bool tookKey = true;
+        int buttonCount = 0;
+        QString line;
+        ModalWatcher modals;
+        modals.then([&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            auto* keypad = dynamic_cast<platform::KeypadDriven*>(&modal);
+            QVERIFY(box != nullptr && keypad != nullptr);
+            tookKey = keypad->pressDialogKey(platform::DialogKey::Confirm) ||
+                      keypad->pressDialogKey(platform::DialogKey::Cancel);
+            line = box->informativeText();
+            buttonCount = static_cast<int>(box->buttons().size());
+            box->button(QMessageBox::Cancel)->click();
+        });
+        platform::QtMessageBoxes boxes;
+        const platform::Answer answer =
+            boxes.show(nullptr, {.text = "?", .buttons = platform::Buttons::OkCancel});
+        QVERIFY(!tookKey);
+        QVERIFY(line.isEmpty());
+        QCOMPARE(buttonCount, 2);
+        QCOMPARE(answer, platform::Answer::Cancel);
     }
 
     void inputBoxGivesTheEnteredInteger_data() {
