@@ -27,6 +27,7 @@ constexpr NamedRun kRuns[] = {
 struct NamedKey {
     int code;
     std::string_view face;
+    bool mainBlock = false;  // a face the keypad has too
 };
 
 // Full-width signs, so that they stand as tall as the Chinese around them.
@@ -36,8 +37,8 @@ constexpr NamedKey kSingles[] = {
     {34, "PgDn"},      {35, "End"},       {36, "Home"},  {37, "←"},      {38, "↑"},
     {39, "→"},         {40, "↓"},         {44, "PrtSc"}, {45, "Insert"}, {46, "Delete"},
     {106, "＊"},       {107, "＋"},       {108, "分隔"}, {109, "－"},    {110, "．"},
-    {111, "／"},       {186, "；"},       {187, "＝"},   {188, "，"},    {189, "主键盘－"},
-    {190, "主键盘．"}, {191, "主键盘／"}, {192, "｀"},   {219, "［"},    {220, "＼"},
+    {111, "／"},       {186, "；"},       {187, "＝"},   {188, "，"},    {189, "－", true},
+    {190, "．", true}, {191, "／", true}, {192, "｀"},   {219, "［"},    {220, "＼"},
     {221, "］"},       {222, "＇"},
 };
 
@@ -56,8 +57,10 @@ std::string keyName(int virtualKey) {
         return name.append(kKey);
     }
     for (const NamedKey& key : kSingles) {
-        if (key.code == virtualKey)
-            return std::string(key.face).append(kKey);
+        if (key.code == virtualKey) {
+            std::string name(key.mainBlock ? kMainBlock : std::string_view());
+            return name.append(key.face).append(kKey);
+        }
     }
     return {};
 }
