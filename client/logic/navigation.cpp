@@ -17,7 +17,7 @@ HintUpdate hintAfterMove(store::RecordStore& store, const RunState& state) {
     const AnswerPair answers = currentAnswers(store, state);
     if (answers.answer.empty())
         return HintUpdate::clear();
-    return HintUpdate::set(hintText(answers.correctAnswer));
+    return HintUpdate::set(correctAnswerHint(answers.kind, answers.correctAnswer));
 }
 
 NavigationResult goToQuestion(store::RecordStore& store, int number) {

@@ -61,6 +61,26 @@ TEST_F(ClientNavigation, nextClearsTheHintInTheExamAndOnUnanswered) {
     EXPECT_EQ(inExam->hint, HintUpdate::clear());
 }
 
+// The hint stays when the answer matches no verdict (the D hotkey on a
+// true/false question): it must show the mark, as every other hint does.
+TEST(ClientNavigationTrueFalse, hintShowsTheMarkNotTheStoredLetter) {
+    testsupport::TempDir dir;
+    store::RecordStore store(dir.path());
+    constexpr int kTrueFalse = store::tables::kTrueFalse;
+    ASSERT_TRUE(testsupport::makeBank(
+        store, "paper", {{kTrueFalse, "q1", "D", "B"}, {kTrueFalse, "q2", "D", "A"}}));
+    ASSERT_TRUE(store.openTable("paper"));
+    RunState state;
+    state.sessionMode = SessionMode::Sequential;
+
+    const auto next = nextQuestion(store, state, 1);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->hint, HintUpdate::set("正确答案：√"));
+    const auto previous = previousQuestion(store, state, 2);
+    ASSERT_TRUE(previous);
+    EXPECT_EQ(previous->hint, HintUpdate::set("正确答案：×"));
+}
+
 TEST_F(ClientNavigation, previousOnTheFirstQuestionOnlyClicks) {
     const auto result = previousQuestion(m_store, m_state, 1);
     ASSERT_TRUE(result);

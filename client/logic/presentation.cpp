@@ -58,8 +58,9 @@ QuestionRecord readQuestion(store::RecordStore& store, const RunState& state) {
 
 AnswerPair currentAnswers(store::RecordStore& store, const RunState& state) {
     if (const RecordedQuestion* recorded = recordedQuestion(state, store.recordNumber()))
-        return {recorded->answer, recorded->correctAnswer};
-    return {store.readText(field::kAnswer), store.readText(field::kCorrectAnswer)};
+        return {recorded->answer, recorded->correctAnswer, questionKind(recorded->type)};
+    return {store.readText(field::kAnswer), store.readText(field::kCorrectAnswer),
+            questionKind(store.readNumber(field::kQuestionType))};
 }
 
 TypeSetup setQuestionType(QuestionKind kind) {
@@ -70,6 +71,11 @@ TypeSetup setQuestionType(QuestionKind kind) {
 
 std::string hintText(std::string_view answer) {
     return concat(text::kHintPrefix, answer);
+}
+
+std::string correctAnswerHint(QuestionKind kind, std::string_view correctAnswer) {
+    const std::string mark = answerMark(kind, correctAnswer);
+    return hintText(mark.empty() ? correctAnswer : std::string_view(mark));
 }
 
 std::optional<Rgb> colourValue(CellColour colour) {

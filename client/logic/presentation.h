@@ -42,11 +42,12 @@ QuestionRecord readQuestion(store::RecordStore& store, const RunState& state);
 // in any other mode or outside the paper.
 const RecordedQuestion* recordedQuestion(const RunState& state, std::int64_t number);
 
-// The given and correct answer of the current record, as readQuestion(store,
-// state) has them.
+// The given and correct answer of the current record and its kind, as
+// readQuestion(store, state) has them.
 struct AnswerPair {
     std::string answer;
     std::string correctAnswer;
+    QuestionKind kind = QuestionKind::Choice;
 };
 AnswerPair currentAnswers(store::RecordStore& store, const RunState& state);
 
@@ -75,6 +76,11 @@ struct HintUpdate {
 
 // "正确答案：" followed by `answer` as stored.
 std::string hintText(std::string_view answer);
+// The hint that names the correct answer `correctAnswer` as the candidate
+// answers it: √ or × on a true/false question (its letter only when it is
+// neither "A" nor "B"), the letter on a choice question. The bank keeps the
+// letter; the exam client never shows it for true/false.
+std::string correctAnswerHint(QuestionKind kind, std::string_view correctAnswer);
 
 enum class CellColour { White, Yellow, Blue, Red };
 struct Rgb {

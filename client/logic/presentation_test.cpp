@@ -84,6 +84,14 @@ TEST(ClientPresentation, questionTextCutsTrueFalseOptionsOnly) {
     EXPECT_EQ(presentQuestion(question, SessionMode::Sequential, 1).questionText, "前半");
 }
 
+TEST(ClientPresentation, correctAnswerHintShowsTrueFalseAsMarks) {
+    EXPECT_EQ(correctAnswerHint(QuestionKind::TrueFalse, "A"), "正确答案：√");
+    EXPECT_EQ(correctAnswerHint(QuestionKind::TrueFalse, "B"), "正确答案：×");
+    EXPECT_EQ(correctAnswerHint(QuestionKind::Choice, "A"), "正确答案：A");
+    // A stored answer that is no true/false answer has no mark to show.
+    EXPECT_EQ(correctAnswerHint(QuestionKind::TrueFalse, "C"), "正确答案：C");
+}
+
 TEST(ClientPresentation, questionTypeSetsButtonsAndInstruction) {
     EXPECT_EQ(setQuestionType(QuestionKind::TrueFalse),
               (TypeSetup{false, "√", "×", "对错题，请判断对错！"}));

@@ -393,7 +393,7 @@ private slots:
 
         // The hint works in review; 交卷 then only asks to quit.
         window.showCorrectAnswer();
-        QCOMPARE(shown(window, "标签11"), qtText(hintText("A")));
+        QCOMPARE(shown(window, "标签11"), qtText(hintText(text::kMarkRight)));
         fixture.fake.messageBoxes.clearShown();
         window.handIn();
         QCOMPARE(fixture.shownTexts(), std::vector<QString>{qtText(text::kAskQuit)});

@@ -604,8 +604,10 @@ void MainWindow::onSliderMoved(int position) {
 }
 
 void MainWindow::showCorrectAnswer() {
-    if (helpAllowed(m_state.sessionMode))
-        m_hint->setText(qtText(hintText(currentAnswers(m_store, m_state).correctAnswer)));
+    if (!helpAllowed(m_state.sessionMode))
+        return;
+    const AnswerPair answers = currentAnswers(m_store, m_state);
+    m_hint->setText(qtText(correctAnswerHint(answers.kind, answers.correctAnswer)));
 }
 
 // ---- Session starts ----
