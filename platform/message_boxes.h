@@ -32,6 +32,11 @@ struct Message {
     bool operator==(const Message&) const = default;
 };
 
+// How many buttons a box of `buttons` has.
+constexpr int buttonCount(Buttons buttons) {
+    return buttons == Buttons::Ok ? 1 : 2;
+}
+
 // The answer of a box's affirmative button: Yes for a Yes/No box, Ok otherwise.
 constexpr Answer affirmativeAnswer(Buttons buttons) {
     return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;

@@ -153,6 +153,13 @@ inline constexpr std::string_view kConfirmInstructions =
 inline constexpr std::string_view kConfirmHandIn = "确认交卷";
 inline constexpr std::string_view kConfirmContinue = "继续考试";
 
+// ---- The keypad in a modal window: a line under the window's own texts,
+// key name and action, e.g. "回车键确认，－键取消，＋键换按钮" ----
+inline constexpr std::string_view kKeyConfirms = "确认";
+inline constexpr std::string_view kKeyCancels = "取消";
+inline constexpr std::string_view kKeyNextButton = "换按钮";
+inline constexpr std::string_view kKeyLineSeparator = "，";
+
 // ---- Session clock (标签8): minutes, then "：0" and a one-digit second, or
 // kTimeSeparator and two digits ----
 inline constexpr std::string_view kClockPadded = "：0";

@@ -34,6 +34,10 @@ using platform::Message;
 
 namespace {
 
+// The key lines of the shipped keys: the fixture's keypad is on.
+const QString kOneButtonKeys = QStringLiteral("回车键确认");
+const QString kTwoButtonKeys = QStringLiteral("回车键确认，－键取消，＋键换按钮");
+
 // Ten choice questions of category 1 whose answer is Ａ: a paper drawn from
 // them holds them all, in whatever order, and any question answers alike.
 std::vector<Question> tenQuestions() {
@@ -213,8 +217,9 @@ private slots:
             QVERIFY(fixture.press("开始"));
 
         QCOMPARE(fixture.fake.messageBoxes.shown(),
-                 (std::vector<Message>{
-                     {.text = qtText(text::kAskStartExam), .buttons = Buttons::OkCancel}}));
+                 (std::vector<Message>{{.text = qtText(text::kAskStartExam),
+                                        .buttons = Buttons::OkCancel,
+                                        .keyLine = kTwoButtonKeys}}));
         QCOMPARE(fixture.state.sessionMode, SessionMode::Exam);
         QVERIFY(!toolbarShown(window));
         QCOMPARE(shown(window, "标签8"), QStringLiteral("45：00"));
@@ -326,10 +331,11 @@ private slots:
 
         QCOMPARE(confirmations.count(), 1);
         QCOMPARE(fixture.fake.messageBoxes.shown(),
-                 (std::vector<Message>{{.text = result},
+                 (std::vector<Message>{{.text = result, .keyLine = kOneButtonKeys},
                                        {.text = reportText(10, 7, 3, 1),
                                         .title = qtText(text::kReportTitle),
-                                        .buttons = Buttons::YesNo}}));
+                                        .buttons = Buttons::YesNo,
+                                        .keyLine = kTwoButtonKeys}}));
         // No review: back to idle with the toolbar.
         QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
         QVERIFY(toolbarShown(window));
@@ -609,9 +615,10 @@ private slots:
         else
             QVERIFY(fixture.press(how.toStdString()));
 
-        QCOMPARE(
-            fixture.fake.messageBoxes.shown(),
-            (std::vector<Message>{{.text = qtText(text::kAskQuit), .buttons = Buttons::OkCancel}}));
+        QCOMPARE(fixture.fake.messageBoxes.shown(),
+                 (std::vector<Message>{{.text = qtText(text::kAskQuit),
+                                        .buttons = Buttons::OkCancel,
+                                        .keyLine = kTwoButtonKeys}}));
         QCOMPARE(fixture.state.sessionMode,
                  ends ? SessionMode::Idle : static_cast<SessionMode>(sessionMode));
         QCOMPARE(clockRunning(window), !ends);

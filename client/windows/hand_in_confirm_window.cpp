@@ -74,6 +74,13 @@ void HandInConfirmWindow::createControls() {
     buttons->addWidget(m_continue);
     column->addLayout(buttons);
 
+    // Not a control of the form: the keypad's keys, shown only when they act.
+    m_keyLine = new QLabel(m_frame);
+    m_keyLine->setObjectName(QStringLiteral("键位提示"));
+    m_keyLine->setAlignment(Qt::AlignCenter);
+    m_keyLine->hide();
+    column->addWidget(m_keyLine);
+
     connect(m_handInButton, &QPushButton::clicked, this, &HandInConfirmWindow::onHandInClicked);
     connect(m_continue, &QPushButton::clicked, this, &HandInConfirmWindow::onContinueClicked);
 }
@@ -87,6 +94,34 @@ ConfirmChoice HandInConfirmWindow::ask() {
         default:
             return ConfirmChoice::Closed;
     }
+}
+
+void HandInConfirmWindow::setKeyLine(const QString& line) {
+    m_keyLine->setText(line);
+    m_keyLine->setVisible(!line.isEmpty());
+    if (line.isEmpty()) {
+        m_keypad.reset();
+        return;
+    }
+    m_keypad.emplace(kButtonCount);
+    m_handInButton->setFocus();
+}
+
+bool HandInConfirmWindow::pressDialogKey(platform::DialogKey key) {
+    if (!m_keypad)
+        return false;
+    QPushButton* const buttons[kButtonCount] = {m_handInButton, m_continue};
+    const int before = m_keypad->chosen();
+    if (const std::optional<int> pressed = m_keypad->press(key)) {
+        buttons[*pressed]->click();
+        return true;
+    }
+    if (m_keypad->chosen() == before)
+        return false;
+    // Focus, not the default button: Enter on the window itself still
+    // presses nothing, so that a keyboard Enter never hands in unasked.
+    buttons[m_keypad->chosen()]->setFocus();
+    return true;
 }
 
 void HandInConfirmWindow::onHandInClicked() {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 #include "client/logic/scoring.h"
+#include "platform/dialog_keys.h"
 
 class QGroupBox;
 class QLabel;
@@ -12,9 +14,19 @@ class QPushButton;
 
 namespace client {
 
-class HandInConfirmWindow final : public QDialog {
+class HandInConfirmWindow final : public QDialog, public platform::KeypadDriven {
 public:
+    // 确认交卷 and 继续考试, in this order for the keypad.
+    static constexpr int kButtonCount = 2;
+
     explicit HandInConfirmWindow(QWidget* parent = nullptr);
+
+    // Shows `line`, the keys that answer the window, under its buttons, and
+    // takes those keys from then on: Confirm presses the chosen button (at
+    // first 确认交卷), Cancel presses 继续考试. An empty line leaves the
+    // window to the mouse and the keyboard.
+    void setKeyLine(const QString& line);
+    bool pressDialogKey(platform::DialogKey key) override;
 
     // Shows the window modally and waits for 确认交卷 (HandIn) or 继续考试
     // (Continue). The close box, Escape and a close by the program (reject(),
@@ -31,6 +43,8 @@ private:
     QGroupBox* m_frame = nullptr;           // 分组框1
     QPushButton* m_handInButton = nullptr;  // 按钮1
     QPushButton* m_continue = nullptr;      // 按钮2
+    QLabel* m_keyLine = nullptr;
+    std::optional<platform::KeypadChoice> m_keypad;
 };
 
 }  // namespace client

@@ -358,8 +358,8 @@ bool MainWindow::onMainWindowCreated(QWidget* signInWindow) {
 
     const std::optional<config::SysParaContents> sysPara = config::readSystemParameters(m_store);
     if (!sysPara) {
-        m_platform.messageBoxes.show(nullptr, {.text = qtText(text::kOpenParametersFailed),
-                                               .icon = platform::Icon::Information});
+        showBox(nullptr,
+                {.text = qtText(text::kOpenParametersFailed), .icon = platform::Icon::Information});
         m_store.closeAllTables();
         failStartup();
         return false;
@@ -374,7 +374,7 @@ bool MainWindow::onMainWindowCreated(QWidget* signInWindow) {
 
     const StartupResult result = buildWorkingCopy(m_store, m_state);
     if (const auto message = startupMessage(result)) {
-        m_platform.messageBoxes.show(nullptr, {.text = qtText(*message)});
+        showBox(nullptr, {.text = qtText(*message)});
         failStartup();
         return false;
     }
@@ -399,6 +399,7 @@ void MainWindow::registerKeypadHotkeys(std::span<const std::int16_t> codes) {
     m_state.hotkeyIds.clear();
     for (std::int16_t code : codes)
         m_state.hotkeyIds.push_back(m_platform.hotkeys.registerHotkey(code));
+    m_modalKeypad.setKeys(codes, m_state.hotkeyIds);
 }
 
 void MainWindow::onMainWindowDestroyed() {
@@ -709,6 +710,7 @@ void MainWindow::handIn() {
             if (handInBusy())
                 return;
             HandInConfirmWindow window(this);
+            window.setKeyLine(m_modalKeypad.line(HandInConfirmWindow::kButtonCount));
             m_confirmWindow = &window;
             const ConfirmChoice choice = window.ask();
             m_confirmWindow = nullptr;
@@ -731,10 +733,9 @@ void MainWindow::scorePaper() {
     const PaperCounts counts = countPaper(m_state.examRecord);
     m_scoring = true;
     showMessage(resultMessage(counts, m_state.parameters.passMark));
-    const platform::Answer answer =
-        m_platform.messageBoxes.show(this, {.text = qtText(reportMessage(counts)),
-                                            .title = qtText(text::kReportTitle),
-                                            .buttons = platform::Buttons::YesNo});
+    const platform::Answer answer = showBox(this, {.text = qtText(reportMessage(counts)),
+                                                   .title = qtText(text::kReportTitle),
+                                                   .buttons = platform::Buttons::YesNo});
     m_scoring = false;
     m_state.sessionMode = modeAfterReport(answer == platform::Answer::Yes);
     if (m_state.sessionMode == SessionMode::Review)
@@ -783,13 +784,16 @@ void MainWindow::playSound(std::string_view relative) {
 }
 
 void MainWindow::showMessage(std::string_view message) {
-    m_platform.messageBoxes.show(this, {.text = qtText(message)});
+    showBox(this, {.text = qtText(message)});
 }
 
 bool MainWindow::confirm(std::string_view question) {
-    return m_platform.messageBoxes.show(
-               this, {.text = qtText(question), .buttons = platform::Buttons::OkCancel}) ==
+    return showBox(this, {.text = qtText(question), .buttons = platform::Buttons::OkCancel}) ==
            platform::Answer::Ok;
+}
+
+platform::Answer MainWindow::showBox(QWidget* parent, const platform::Message& message) {
+    return m_platform.messageBoxes.show(parent, m_modalKeypad.withKeyLine(message));
 }
 
 // ---- Toolbar, hotkeys and timers ----
@@ -839,6 +843,10 @@ void MainWindow::onHotkey(int id) {
     if (id == platform::Hotkeys::kNoHotkey || found == m_state.hotkeyIds.end())
         return;
     const auto position = static_cast<std::size_t>(found - m_state.hotkeyIds.begin());
+    // Under a modal window the keys answer that window and nothing else: no
+    // answer to the question under it, no second window over it.
+    if (position < kHotkeyRoles.size() && m_modalKeypad.takeHotkey(kHotkeyRoles[position]))
+        return;
     if (position < m_hotkeyActions.size())
         (this->*m_hotkeyActions[position])();
 }

@@ -17,6 +17,7 @@
 #include "client/logic/rate_cache.h"
 #include "client/logic/run_state.h"
 #include "client/windows/hand_in_confirm_window.h"
+#include "client/windows/modal_keypad.h"
 #include "platform/platform.h"
 #include "store/record_store.h"
 
@@ -122,6 +123,8 @@ private:
     void answerD() { answer(AnswerButton::D); }
     void showMessage(std::string_view text);
     bool confirm(std::string_view question);
+    // Every box of the main window: with the line of the keypad keys that answer it.
+    platform::Answer showBox(QWidget* parent, const platform::Message& message);
 
     void showPracticeLabels();
     bool sessionTablesReady(DrawResult result);
@@ -137,6 +140,8 @@ private:
     bool m_startedUp = false;
     // The action of each registered hotkey, in the order of m_state.hotkeyIds.
     std::vector<void (MainWindow::*)()> m_hotkeyActions;
+    // The hotkeys while a modal window is open.
+    ModalKeypad m_modalKeypad;
 
     QToolBar* m_toolbar = nullptr;
     QStatusBar* m_statusBar = nullptr;
