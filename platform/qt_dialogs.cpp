@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <limits>
@@ -91,6 +92,10 @@ Answer QtMessageBoxes::show(QWidget* parent, const Message& message) {
     box.setEscapeButton(box.button(choices.back().button));
     if (!message.keyLine.isEmpty()) {
         box.setInformativeText(message.keyLine);
+        // One line, as short as it is: broken at the width of a short
+        // question it would part a key from what it does.
+        if (auto* line = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            line->setWordWrap(false);
         box.takeKeypad(std::move(buttons));
     }
     box.exec();

@@ -73,6 +73,25 @@ private slots:
         QVERIFY(acted);
         QVERIFY(!window.isVisible());
     }
+
+    void keyLineMarksTheChosenButton() {
+        HandInConfirmWindow window;
+        auto* handIn = control<QPushButton>(window, "按钮1");
+        auto* goOn = control<QPushButton>(window, "按钮2");
+        QVERIFY(!window.pressDialogKey(platform::DialogKey::NextButton));
+        QVERIFY(!handIn->isDefault() && !goOn->isDefault());
+
+        window.setKeyLine(QStringLiteral("回车键确认"));
+        QCOMPARE(control<QLabel>(window, "键位提示")->text(), QStringLiteral("回车键确认"));
+        QVERIFY(handIn->isDefault());
+        QVERIFY(window.pressDialogKey(platform::DialogKey::NextButton));
+        QVERIFY(goOn->isDefault() && !handIn->isDefault());
+
+        window.setKeyLine({});
+        QVERIFY(control<QLabel>(window, "键位提示")->isHidden());
+        QVERIFY(!handIn->isDefault() && !goOn->isDefault());
+        QVERIFY(!window.pressDialogKey(platform::DialogKey::Confirm));
+    }
 };
 
 QTEST_MAIN(TestHandInConfirmWindow)

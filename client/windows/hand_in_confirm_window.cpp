@@ -101,10 +101,12 @@ void HandInConfirmWindow::setKeyLine(const QString& line) {
     m_keyLine->setVisible(!line.isEmpty());
     if (line.isEmpty()) {
         m_keypad.reset();
+        m_handInButton->setDefault(false);
+        m_continue->setDefault(false);
         return;
     }
     m_keypad.emplace(kButtonCount);
-    m_handInButton->setFocus();
+    showChosen(m_handInButton);
 }
 
 bool HandInConfirmWindow::pressDialogKey(platform::DialogKey key) {
@@ -118,10 +120,17 @@ bool HandInConfirmWindow::pressDialogKey(platform::DialogKey key) {
     }
     if (m_keypad->chosen() == before)
         return false;
-    // Focus, not the default button: Enter on the window itself still
-    // presses nothing, so that a keyboard Enter never hands in unasked.
-    buttons[m_keypad->chosen()]->setFocus();
+    showChosen(buttons[m_keypad->chosen()]);
     return true;
+}
+
+void HandInConfirmWindow::showChosen(QPushButton* button) {
+    // Drawn as the default button, as in the message boxes, so that the
+    // choice shows even while the window is not the active one. Enter on the
+    // window then presses it too, which is what the key line says Enter does;
+    // without the key line no button is the default and Enter presses none.
+    button->setDefault(true);
+    button->setFocus();
 }
 
 void HandInConfirmWindow::onHandInClicked() {

@@ -23,8 +23,9 @@ public:
 
     // Shows `line`, the keys that answer the window, under its buttons, and
     // takes those keys from then on: Confirm presses the chosen button (at
-    // first 确认交卷), Cancel presses 继续考试. An empty line leaves the
-    // window to the mouse and the keyboard.
+    // first 确认交卷), Cancel presses 继续考试, NextButton chooses the other;
+    // the chosen button is the window's default. An empty line leaves the
+    // window to the mouse and the keyboard, with no default button.
     void setKeyLine(const QString& line);
     bool pressDialogKey(platform::DialogKey key) override;
 
@@ -39,6 +40,7 @@ public:
 
 private:
     void createControls();
+    void showChosen(QPushButton* button);
 
     QGroupBox* m_frame = nullptr;           // 分组框1
     QPushButton* m_handInButton = nullptr;  // 按钮1
