@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <algorithm>
 
 #include "tools/programdata.h"
 
@@ -48,6 +49,7 @@ struct Desktop::Private {
     platform::test::Xvfb xvfb;
     std::string display;
     Display* connection = nullptr;
+    int clicks = 0;
 };
 
 Desktop::Desktop() : d(std::make_unique<Private>()) {
@@ -129,6 +131,19 @@ std::optional<Window> Desktop::waitForNewWindow(const std::vector<Window>& known
         timeoutMs);
 }
 
+bool Desktop::waitUntilGone(const Window& window, int timeoutMs) const {
+    QDeadlineTimer deadline(timeoutMs);
+    do {
+        const std::vector<Window> shown = windows();
+        if (std::none_of(shown.begin(), shown.end(),
+                         [&](const Window& other) { return other.id == window.id; }))
+            return true;
+        QCoreApplication::processEvents();
+        QThread::msleep(kPollMs);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
 void Desktop::focus(const Window& window) {
     XRaiseWindow(d->connection, window.id);
     XSetInputFocus(d->connection, window.id, RevertToParent, CurrentTime);
@@ -141,6 +156,11 @@ void Desktop::click(const Window& window, int x, int y) {
     XTestFakeButtonEvent(d->connection, 1, True, CurrentTime);
     XTestFakeButtonEvent(d->connection, 1, False, CurrentTime);
     XSync(d->connection, False);
+    ++d->clicks;
+}
+
+int Desktop::clicks() const {
+    return d->clicks;
 }
 
 void Desktop::press(unsigned keysym) {
@@ -149,6 +169,21 @@ void Desktop::press(unsigned keysym) {
         return;
     XTestFakeKeyEvent(d->connection, keycode, True, CurrentTime);
     XTestFakeKeyEvent(d->connection, keycode, False, CurrentTime);
+    XSync(d->connection, False);
+}
+
+void Desktop::close(const Window& window) {
+    // What a window manager sends when the close box is clicked; there is
+    // none on this server.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window.id;
+    event.xclient.message_type = XInternAtom(d->connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] =
+        static_cast<long>(XInternAtom(d->connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d->connection, window.id, False, NoEventMask, &event);
     XSync(d->connection, False);
 }
 

@@ -48,13 +48,19 @@ public:
     // A window that is none of `known`.
     std::optional<Window> waitForNewWindow(const std::vector<Window>& known,
                                            int timeoutMs = 15000) const;
+    // Whether `window` is gone from the screen within `timeoutMs`.
+    bool waitUntilGone(const Window& window, int timeoutMs = 15000) const;
 
     // Gives `window` the keyboard, as a click on it would.
     void focus(const Window& window);
     // A left click at (x, y) of `window`'s client area.
     void click(const Window& window, int x, int y);
+    // Clicks made so far, so that a test can show what needed none.
+    int clicks() const;
     // Presses and releases the key of `keysym` (X11/keysymdef.h).
     void press(unsigned keysym);
+    // Asks `window` to close, as its close box does.
+    void close(const Window& window);
 
 private:
     struct Private;
