@@ -8,6 +8,9 @@ function(add_logic_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "logic;${T_LABELS}")
+  if(EXAMSUITE_TEST_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${EXAMSUITE_TEST_ENVIRONMENT}")
+  endif()
 endfunction()
 
 # add_window_test(name SOURCES... LIBS...): a Qt Test binary run offscreen.
@@ -20,7 +23,7 @@ function(add_window_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "window;${T_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${EXAMSUITE_TEST_ENVIRONMENT}")
 endfunction()
 
 # A library that holds logic: it must not reach Qt Widgets. Linking fails if it does.
