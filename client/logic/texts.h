@@ -159,6 +159,10 @@ inline constexpr std::string_view kClockPadded = "：0";
 
 // ---- Title clock: "  今天是：" date " 星期" weekday " " hh：mm：ss ----
 inline constexpr std::string_view kTitleToday = "  今天是：";
+// The date: year, month and day, each followed by its character.
+inline constexpr std::string_view kYear = "年";
+inline constexpr std::string_view kMonth = "月";
+inline constexpr std::string_view kDay = "日";
 inline constexpr std::string_view kTitleWeekday = " 星期";
 // Indexed by the day of the week with Sunday as 0.
 inline constexpr std::string_view kWeekdayNames[] = {"日", "一", "二", "三", "四", "五", "六"};

@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -196,15 +197,18 @@ private slots:
     void titleClockShowsDateWeekdayAndTime() {
         SignedIn fixture;
         QVERIFY(fixture.ready);
+        // The date reads in Chinese whatever the process locale.
+        const QLocale before;
+        QLocale::setDefault(QLocale::c());
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
         window.start();
         fixture.fake.clock.set(QDateTime(QDate(2024, 3, 10), QTime(9, 5, 3)));  // a Sunday
 
         window.onTitleClockTick();
+        QLocale::setDefault(before);
 
-        QVERIFY(window.windowTitle().startsWith(qtText(text::kTitleToday)));
-        QVERIFY2(window.windowTitle().endsWith(QStringLiteral(" 星期日 09：05：03")),
-                 qPrintable(window.windowTitle()));
+        QCOMPARE(window.windowTitle(),
+                 qtText(text::kTitleToday) + QStringLiteral("2024年3月10日 星期日 09：05：03"));
     }
 
     void showQuestionPresentsTheRecord_data() {

@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -86,10 +85,6 @@ bool needsLightText(CellColour colour) {
 void paintCell(QTableWidgetItem& item, CellColour colour) {
     item.setBackground(cellColour(colour));
     item.setForeground(needsLightText(colour) ? QColor(Qt::white) : QColor(Qt::black));
-}
-
-QString twoDigits(int value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
 }  // namespace
@@ -843,13 +838,15 @@ void MainWindow::onHotkey(int id) {
 
 void MainWindow::onTitleClockTick() {
     const QDateTime now = m_platform.clock.now();
+    const QDate date = now.date();
     const QTime time = now.time();
-    const QString separator = qtText(text::kTimeSeparator);
-    setWindowTitle(
-        qtText(text::kTitleToday) + QLocale().toString(now.date(), QLocale::ShortFormat) +
-        qtText(text::kTitleWeekday) + qtText(text::kWeekdayNames[now.date().dayOfWeek() % 7]) +
-        QLatin1Char(' ') + twoDigits(time.hour()) + separator + twoDigits(time.minute()) +
-        separator + twoDigits(time.second()));
+    setWindowTitle(qtText(titleClockText({.year = date.year(),
+                                          .month = date.month(),
+                                          .day = date.day(),
+                                          .weekday = date.dayOfWeek() % 7,
+                                          .hour = time.hour(),
+                                          .minute = time.minute(),
+                                          .second = time.second()})));
 }
 
 void MainWindow::onSessionClockTick() {
