@@ -1,5 +1,6 @@
 // The exam client: the candidate signs in, then practises or sits a mock exam.
 #include <QApplication>
+#include <QSysInfo>
 
 #include "client/logic/run_state.h"
 #include "client/windows/candidate_sign_in_window.h"
@@ -19,6 +20,8 @@ int main(int argc, char* argv[]) {
     // What writers killed half-way (a power cut, a kill) left beside the tables.
     store::removeAbandonedTemporaries(programDir.toStdString());
     client::RunState state;
+    // The station number shown to the candidate belongs to this PC.
+    state.hostName = QSysInfo::machineHostName().toStdString();
     store::RecordStore store;
     client::CandidateSignInWindow signIn(state, store, platform.platform());
     signIn.start();

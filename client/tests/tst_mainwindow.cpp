@@ -103,6 +103,41 @@ private slots:
         QCOMPARE(fixture.store().recordCount(), 2);
     }
 
+    void candidateBoxShowsTheClassAndStationOnly_data() {
+        QTest::addColumn<QString>("hostName");
+        QTest::addColumn<QString>("station");
+        QTest::newRow("a host name ending in digits numbers the station") << "kc-pc07"
+                                                                          << "第7考台";
+        QTest::newRow("a host name without digits leaves the station out") << "classroom"
+                                                                           << "";
+    }
+    void candidateBoxShowsTheClassAndStationOnly() {
+        QFETCH(QString, hostName);
+        QFETCH(QString, station);
+        SignedIn fixture;
+        QVERIFY(fixture.ready);
+        fixture.state.candidateClass = "A2 B2";
+        fixture.state.hostName = hostName.toStdString();
+        MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
+        window.show();
+
+        auto* candidateBox = control<QGroupBox>(window, "分组框7");
+        QStringList shownTexts;
+        for (const QLabel* label : candidateBox->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                shownTexts << label->text();
+        QCOMPARE(shownTexts, QStringList({qtText(text::kLicenceClassLabel), "A2 B2"}));
+        QCOMPARE(shown(window, "标签22"), QStringLiteral("A2 B2"));
+        // No photo frame waits for a photo the program never has.
+        QVERIFY(!window.findChild<QLabel*>(QStringLiteral("图片框2")));
+
+        auto* stationLine = control<QLabel>(window, "标签19");
+        QCOMPARE(stationLine->isVisible(), !station.isEmpty());
+        if (!station.isEmpty())
+            QCOMPARE(stationLine->text(), station);
+    }
+
     void startupFailureIsReportedAndEndsTheClient_data() {
         QTest::addColumn<QString>("missingTable");
         QTest::addColumn<QString>("message");

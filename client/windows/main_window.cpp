@@ -130,24 +130,22 @@ void MainWindow::createControls() {
 void MainWindow::createLeftColumn() {
     m_leftColumn = makeGroup(this, "分组框2", {}, {-7, 37, 159, 480});
     m_hallBox = makeGroup(m_leftColumn, "分组框6", {}, {10, 12, 145, 52});
-    makeLabel(m_hallBox, "标签19", text::kNumberBefore, {40, 24});
-    makeLabel(m_hallBox, "标签14", text::kHallSeat, {80, 24});
+    // "第n考台", filled by the start-up from the PC's host name.
+    m_station = makeLabel(m_hallBox, "标签19", {}, {0, 24});
+    m_station->setFixedWidth(m_hallBox->width());
+    m_station->setAlignment(Qt::AlignHCenter);
 
+    // The program knows the candidate's class only: no name, photo or exam
+    // number waits to be filled in.
     m_candidateBox = makeGroup(m_leftColumn, "分组框7", text::kCandidateBox, {10, 70, 145, 186});
-    auto* photo = new QLabel(m_candidateBox);
-    photo->setObjectName(QStringLiteral("图片框2"));
-    photo->setGeometry(40, 20, 64, 76);
-    photo->setFrameShape(QFrame::Box);
-    int y = 100;
-    const std::pair<const char*, std::string_view> samples[] = {{"标签20", text::kSampleName},
-                                                                {"标签21", text::kSampleSex},
-                                                                {"标签22", text::kSampleClass},
-                                                                {"标签23", text::kSampleKind},
-                                                                {"标签24", text::kSampleNumber}};
-    for (const auto& [name, sample] : samples) {
-        makeLabel(m_candidateBox, name, sample, {12, y});
-        y += 16;
-    }
+    makeLabel(m_candidateBox, "标签20", text::kLicenceClassLabel, {12, 30});
+    m_candidateClass = makeLabel(m_candidateBox, "标签22", {}, {12, 54});
+    m_candidateClass->setFixedWidth(m_candidateBox->width() - 2 * 12);
+    m_candidateClass->setWordWrap(true);
+    QFont classFont = m_candidateClass->font();
+    classFont.setPointSize(classFont.pointSize() * 3 / 2);
+    classFont.setBold(true);
+    m_candidateClass->setFont(classFont);
 
     m_clockBox = makeGroup(m_leftColumn, "分组框8", text::kRemainingTimeBox, {10, 283, 145, 80});
     m_clock = makeLabel(m_clockBox, "标签8", text::kIdleClock, {30, 30});
@@ -347,6 +345,10 @@ bool MainWindow::onMainWindowCreated(QWidget* signInWindow) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(0, 0, screen->size().width(), screen->size().height());
     m_hallBox->setTitle(qtText(text::kHallCaption));
+    m_station->setText(qtText(stationCaption(m_state)));
+    m_station->setVisible(!m_station->text().isEmpty());
+    m_candidateClass->setText(qtText(m_state.candidateClass));
+    m_candidateClass->adjustSize();
     showIdleControls();
     m_titleClock->start();
     onTitleClockTick();

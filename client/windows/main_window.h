@@ -146,7 +146,9 @@ private:
 
     QGroupBox* m_leftColumn = nullptr;    // 分组框2
     QGroupBox* m_hallBox = nullptr;       // 分组框6
+    QLabel* m_station = nullptr;          // 标签19
     QGroupBox* m_candidateBox = nullptr;  // 分组框7
+    QLabel* m_candidateClass = nullptr;   // 标签22
     QGroupBox* m_clockBox = nullptr;      // 分组框8
     QLabel* m_clock = nullptr;            // 标签8
 
