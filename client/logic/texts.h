@@ -59,6 +59,8 @@ inline constexpr std::string_view kNext = "后一题";
 inline constexpr std::string_view kStart = "开始";
 inline constexpr std::string_view kHandIn = "交卷";
 inline constexpr std::string_view kHotkeyLabel = "热键标签";
+// 图片框1's tooltip, naming the picture key (client/windows/picture_box.h).
+inline constexpr std::string_view kPictureTip = "点击图片或按小数点键看大图，再按任意键返回";
 
 // Answer buttons 按钮1..按钮4 and their true/false captions.
 inline constexpr std::string_view kButtonA = "Ａ";

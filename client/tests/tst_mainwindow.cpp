@@ -337,11 +337,15 @@ private slots:
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
         window.start();
+        window.show();
         QVERIFY(startSession(fixture, window,
                              {{.picture = pngBytes}, {.picture = store::Bytes{'n', 'o', 't'}}},
                              SessionMode::Sequential));
         auto* picture = control<QLabel>(window, "图片框1");
-        QCOMPARE(picture->pixmap().size(), QSize(8, 6));
+        // Drawn larger, in its own shape.
+        const QSize drawn = picture->pixmap().size();
+        QVERIFY(drawn.width() > 8);
+        QVERIFY(qAbs(drawn.width() * 6 - drawn.height() * 8) < 8);
 
         window.nextQuestion();
 

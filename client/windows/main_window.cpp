@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
@@ -26,6 +27,7 @@
 #include <span>
 #include <tuple>
 
+#include "client/logic/display_sizes.h"
 #include "client/logic/practice.h"
 #include "client/logic/presentation.h"
 #include "client/logic/rate_cache.h"
@@ -35,7 +37,9 @@
 #include "client/logic/texts.h"
 #include "client/logic/window_layout.h"
 #include "client/windows/candidate_sign_in_window.h"
+#include "client/windows/grid_cell_delegate.h"
 #include "client/windows/hand_in_confirm_window.h"
+#include "client/windows/picture_box.h"
 #include "client/windows/qt_text.h"
 #include "client/windows/toolbar_icons.h"
 #include "store/tables.h"
@@ -85,6 +89,12 @@ bool needsLightText(CellColour colour) {
 void paintCell(QTableWidgetItem& item, CellColour colour) {
     item.setBackground(cellColour(colour));
     item.setForeground(needsLightText(colour) ? QColor(Qt::white) : QColor(Qt::black));
+}
+
+void setPixelSize(QWidget& control, int pixels) {
+    QFont font = control.font();
+    font.setPixelSize(pixels);
+    control.setFont(font);
 }
 
 }  // namespace
@@ -208,10 +218,8 @@ void MainWindow::createQuestionBox(QWidget* mainArea) {
     m_questionText->setGeometry(8, 18, 252, 192);
     m_questionText->setReadOnly(true);
 
-    m_picture = new QLabel(m_questionBox);
-    m_picture->setObjectName(QStringLiteral("图片框1"));
+    m_picture = new PictureBox(m_questionBox);
     m_picture->setGeometry(279, 8, 136, 126);
-    m_picture->setScaledContents(true);
 
     m_answerLine = new QLineEdit(qtText(text::kAnswerLineInitial), m_questionBox);
     m_answerLine->setObjectName(QStringLiteral("编辑框2"));
@@ -242,6 +250,8 @@ void MainWindow::createGridArea() {
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The cell colours are the answer: a selection highlight would hide them.
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_cellDelegate = new GridCellDelegate(*m_grid);
+    m_grid->setItemDelegate(m_cellDelegate);
 
     m_legendBox = makeGroup(this, "分组框5", text::kLegendBox, {649, 523, 120, 163});
     const std::tuple<const char*, std::string_view, CellColour> legend[] = {
@@ -335,6 +345,8 @@ void MainWindow::connectControls() {
     connect(m_sessionClock, &QTimer::timeout, this, &MainWindow::onSessionClockTick);
     connect(m_questionClock, &QTimer::timeout, this, &MainWindow::onQuestionTimerTick);
     connect(&m_platform.hotkeys, &platform::Hotkeys::activated, this, &MainWindow::onHotkey);
+    connect(new QShortcut(QKeySequence(kEnlargePictureKey), this), &QShortcut::activated, m_picture,
+            &PictureBox::enlarge);
 }
 
 // ---- Start and end ----
@@ -433,7 +445,7 @@ void MainWindow::showIdleControls() {
     m_questionCount->setText(qtText(text::kIdleCount));
     m_clock->setText(qtText(text::kIdleClock));
     m_rate->setText(qtText(text::kIdleRate));
-    m_picture->clear();
+    m_picture->setImage({});
     m_shownPicture.clear();
     m_grid->clearContents();
     m_grid->setRowCount(0);
@@ -469,6 +481,7 @@ void MainWindow::buildAnswerGrid() {
     m_grid->setRowCount(0);
     const std::int64_t count = m_store.recordCount();
     m_grid->setRowCount(gridRowCount(count));
+    m_cellDelegate->setQuestionCount(count);
     for (int number = 1; number <= count; ++number) {
         const GridCell cell = cellOf(number);
         m_grid->setItem(cell.row, cell.column, new QTableWidgetItem(QString::number(number)));
@@ -508,11 +521,9 @@ void MainWindow::showPicture(const store::Bytes& bytes) {
     m_shownPicture = bytes;
     QPixmap picture;
     // Bytes that are no image show no picture rather than a stale one.
-    if (bytes.empty() || !picture.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) {
-        m_picture->clear();
-        return;
-    }
-    m_picture->setPixmap(picture);
+    if (bytes.empty() || !picture.loadFromData(bytes.data(), static_cast<uint>(bytes.size())))
+        picture = {};
+    m_picture->setImage(picture);
 }
 
 void MainWindow::showQuestion() {
@@ -830,6 +841,9 @@ void MainWindow::onToolbarClick(ToolbarAction action) {
 }
 
 void MainWindow::onHotkey(int id) {
+    // The enlarged picture lasts until the next key, which does nothing else.
+    if (m_picture->closeEnlarged())
+        return;
     const auto found = std::find(m_state.hotkeyIds.begin(), m_state.hotkeyIds.end(), id);
     if (id == platform::Hotkeys::kNoHotkey || found == m_state.hotkeyIds.end())
         return;
@@ -917,6 +931,8 @@ void MainWindow::layoutMainWindow() {
         const QRect rect = control->geometry();
         areas.*area = {rect.x(), rect.y(), rect.width(), rect.height()};
     }
+    const QMargins frame = m_questionBox->contentsMargins();
+    areas.questionBoxFrame = {frame.left(), frame.top(), frame.right(), frame.bottom()};
     const WindowMetrics metrics{.width = width(),
                                 .height = height(),
                                 .statusBarHeight = m_statusBar->sizeHint().height(),
@@ -926,6 +942,13 @@ void MainWindow::layoutMainWindow() {
         const Rect& rect = areas.*area;
         control->setGeometry(rect.left, rect.top, rect.width, rect.height);
     }
+
+    m_picture->setImageRoom(areas.pictureImage);
+    const int questionPixels = questionPixelSize(width());
+    for (QWidget* control : std::initializer_list<QWidget*>{m_questionText, m_buttonA, m_buttonB,
+                                                            m_buttonC, m_buttonD})
+        setPixelSize(*control, questionPixels);
+    m_cellDelegate->setCellSize(areas.gridColumnWidth, areas.gridRowHeight);
 
     m_grid->horizontalHeader()->setDefaultSectionSize(areas.gridColumnWidth);
     m_grid->verticalHeader()->setDefaultSectionSize(areas.gridRowHeight);
