@@ -184,12 +184,17 @@ private slots:
         QTest::keyClick(shown, Qt::Key_A);
         QTRY_VERIFY(!enlarged(window));
 
-        // The picture key; a click ends it.
-        QTest::keyClick(&window, kEnlargePictureKey);
-        shown = enlarged(window);
-        QVERIFY(shown);
-        QTest::mouseClick(shown, Qt::LeftButton);
-        QTRY_VERIFY(!enlarged(window));
+        // The picture key, whichever control has the keyboard; a click ends it.
+        for (const char* focused : {"高级表格1", "编辑框2", "编辑框3", "按钮1"}) {
+            QWidget* control = fixture.find<QWidget>(focused);
+            control->setFocus();
+            QTest::keyClick(control, kEnlargePictureKey);
+            shown = enlarged(window);
+            QVERIFY2(shown, focused);
+            QTest::mouseClick(shown, Qt::LeftButton);
+            QTRY_VERIFY(!enlarged(window));
+            QCOMPARE(QApplication::focusWidget(), control);
+        }
 
         // A keypad hotkey ends it too, and answers nothing.
         QTest::keyClick(&window, kEnlargePictureKey, Qt::KeypadModifier);
