@@ -4,12 +4,14 @@
 
 #include "bankedit/logic/editor_state.h"
 #include "bankedit/windows/bank_select_window.h"
+#include "platform/qt_translations.h"
 #include "platform/real_platform.h"
 #include "store/record_store.h"
 #include "store/temporary_files.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    platform::installQtTranslations(application);
     platform::RealPlatform platform;
     // The tables lie beside the program and are opened by bare name, whoever
     // started it from wherever.

@@ -6,12 +6,14 @@
 #include "console/logic/console_state.h"
 #include "console/windows/console_window.h"
 #include "platform/exit_status.h"
+#include "platform/qt_translations.h"
 #include "platform/real_platform.h"
 #include "store/record_store.h"
 #include "store/temporary_files.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    platform::installQtTranslations(application);
     platform::RealPlatform platform;
     // The tables lie beside the program and are opened by bare name.
     const QString programDir = platform.platform().directories.programDir();

@@ -1,5 +1,7 @@
 #include "client/logic/presentation.h"
 
+#include <algorithm>
+
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "client/logic/texts.h"
@@ -107,6 +109,21 @@ std::string answerMark(QuestionKind kind, std::string_view answer) {
     if (answer == kWrong)
         return std::string(text::kMarkWrong);
     return {};
+}
+
+CellLabel splitCellLabel(std::string_view cellText) {
+    constexpr std::string_view kDigits = "0123456789";
+    constexpr char kSpace = ' ';
+    const std::size_t start = std::min(cellText.find_first_not_of(kSpace), cellText.size());
+    const std::size_t numberEnd =
+        std::min(cellText.find_first_not_of(kDigits, start), cellText.size());
+    const std::string_view rest = cellText.substr(numberEnd);
+    const std::size_t markStart = std::min(rest.find_first_not_of(kSpace), rest.size());
+    const std::size_t markEnd = rest.find_last_not_of(kSpace);
+    const std::string_view mark = markEnd == std::string_view::npos
+                                      ? std::string_view()
+                                      : rest.substr(markStart, markEnd + 1 - markStart);
+    return {std::string(cellText.substr(start, numberEnd - start)), std::string(mark)};
 }
 
 QuestionView presentQuestion(const QuestionRecord& question, SessionMode sessionMode,

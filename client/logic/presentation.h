@@ -99,6 +99,16 @@ struct CellUpdate {
     bool operator==(const CellUpdate&) const = default;
 };
 
+// A cell text taken apart for drawing: the question number it begins with
+// and the answer mark after the gap ("" when there is none).
+struct CellLabel {
+    std::string number;
+    std::string mark;
+
+    bool operator==(const CellLabel&) const = default;
+};
+CellLabel splitCellLabel(std::string_view cellText);
+
 struct QuestionView {
     std::string questionText;  // 编辑框3
     TypeSetup type;

@@ -153,6 +153,30 @@ TEST(ClientPresentation, gridPlacesTwentyFivePerRow) {
     EXPECT_EQ(gridRowCount(26), 2);
 }
 
+TEST(ClientPresentation, cellTextsSplitIntoNumberAndMark) {
+    // The cells as showQuestion writes them, and as the grid starts them.
+    const auto cellOfAnswer = [](double type, const char* answer, int position) {
+        QuestionRecord question;
+        question.type = type;
+        question.answer = answer;
+        question.correctAnswer = "A";
+        const QuestionView view = presentQuestion(question, SessionMode::Sequential, position);
+        return view.cell ? view.cell->text : std::string();
+    };
+    const struct {
+        std::string cellText;
+        CellLabel expected;
+    } cases[] = {
+        {cellOfAnswer(1, "C", 100000), {"100000", "C"}},
+        {cellOfAnswer(0, "B", 7), {"7", "×"}},
+        {"12", {"12", ""}},
+        {"12      ", {"12", ""}},
+        {"", {"", ""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(splitCellLabel(c.cellText), c.expected) << c.cellText;
+}
+
 TEST(ClientPresentation, targetedPracticeFinishesOnlyWhenEmpty) {
     RunState state;
     state.sessionMode = SessionMode::Targeted;

@@ -47,6 +47,9 @@ struct RunState {
     std::vector<int> hotkeyIds{};
     // Never filled by the client; shown empty in the status bar.
     std::string computerName{};
+    // This PC's host name, set by the program's entry; its trailing digits
+    // number the station (stationCaption).
+    std::string hostName{};
 };
 
 // A record count as a session count (saturating, never negative).
@@ -56,6 +59,15 @@ int sessionCount(std::int64_t records);
 std::string companyPane();
 // Status bar pane 2: school, licence class and computer name.
 std::string candidatePane(const RunState& state);
+// The station number of a PC named `hostName`: the digits that end the
+// host name's first label ("kc-pc07.school.lan" gives "7"), without leading
+// zeros. Empty when there are none or more than four of them (no classroom
+// numbers its PCs so far; such digits are something else).
+std::string stationNumber(std::string_view hostName);
+// The station line of the hall box: "第" + the station number + "考台";
+// empty when the host name gives no station number.
+std::string stationCaption(const RunState& state);
+
 // The sign-in window's banner.
 std::string signInBanner();
 

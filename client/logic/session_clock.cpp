@@ -12,6 +12,10 @@ namespace client {
 namespace {
 constexpr std::int16_t kLargest = std::numeric_limits<std::int16_t>::max();
 constexpr int kSecondsPerMinute = 60;
+
+std::string twoDigits(int value) {
+    return (value <= 9 ? "0" : "") + std::to_string(value);
+}
 }  // namespace
 
 std::int16_t examSeconds(std::int16_t examMinutes) {
@@ -75,6 +79,18 @@ ClockTick onSessionClockTick(RunState& state) {
 void onQuestionTimerTick(RunState& state) {
     if (state.questionSeconds < kLargest)
         ++state.questionSeconds;
+}
+
+std::string titleClockText(const CalendarTime& time) {
+    std::string title(text::kTitleToday);
+    title += std::to_string(time.year) + std::string(text::kYear) + std::to_string(time.month) +
+             std::string(text::kMonth) + std::to_string(time.day) + std::string(text::kDay);
+    title += text::kTitleWeekday;
+    title += text::kWeekdayNames[time.weekday % 7];
+    title += ' ';
+    title += twoDigits(time.hour) + std::string(text::kTimeSeparator) + twoDigits(time.minute) +
+             std::string(text::kTimeSeparator) + twoDigits(time.second);
+    return title;
 }
 
 }  // namespace client

@@ -52,4 +52,20 @@ ClockTick onSessionClockTick(RunState& state);
 // onQuestionTimerTick: one second of 时钟3; stays at its largest value.
 void onQuestionTimerTick(RunState& state);
 
+// A moment of the title clock 时钟1, as the calendar and the wall clock show it.
+struct CalendarTime {
+    int year = 0;
+    int month = 0;    // 1..12
+    int day = 0;      // 1..31
+    int weekday = 0;  // Sunday 0 .. Saturday 6
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The main window's title at `time`: "  今天是：" + the date in Chinese
+// ("2024年3月10日", whatever the process locale) + " 星期" + the weekday +
+// " " + hh：mm：ss.
+std::string titleClockText(const CalendarTime& time);
+
 }  // namespace client

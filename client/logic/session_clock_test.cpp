@@ -108,5 +108,18 @@ TEST(ClientSessionClock, QuestionTimerStopsAtItsLargestValue) {
     EXPECT_EQ(state.questionSeconds, 32767);
 }
 
+TEST(ClientTitleClock, DateInChineseWeekdayAndPaddedTime) {
+    const struct {
+        CalendarTime time;
+        const char* title;
+    } cases[] = {
+        {{2024, 3, 10, 0, 9, 5, 3}, "  今天是：2024年3月10日 星期日 09：05：03"},
+        {{2026, 12, 12, 6, 23, 59, 10}, "  今天是：2026年12月12日 星期六 23：59：10"},
+        {{2025, 1, 1, 3, 0, 0, 0}, "  今天是：2025年1月1日 星期三 00：00：00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(titleClockText(c.time), c.title);
+}
+
 }  // namespace
 }  // namespace client

@@ -34,11 +34,6 @@ inline constexpr std::string_view kVendorQq = "00000000";
 inline constexpr std::string_view kHallCaption = "荟程考场";
 inline constexpr std::string_view kHallSeat = "考台";
 inline constexpr std::string_view kCandidateBox = "考生信息";
-inline constexpr std::string_view kSampleName = "祝你合格";
-inline constexpr std::string_view kSampleSex = "女";
-inline constexpr std::string_view kSampleClass = "C1";
-inline constexpr std::string_view kSampleKind = "初次/满分";
-inline constexpr std::string_view kSampleNumber = "0000001";
 inline constexpr std::string_view kRemainingTimeBox = "剩余时间";
 inline constexpr std::string_view kIdleClock = "00：00";
 inline constexpr std::string_view kQuestionBox = "考试题目";
@@ -64,6 +59,8 @@ inline constexpr std::string_view kNext = "后一题";
 inline constexpr std::string_view kStart = "开始";
 inline constexpr std::string_view kHandIn = "交卷";
 inline constexpr std::string_view kHotkeyLabel = "热键标签";
+// 图片框1's tooltip, naming the picture key (client/windows/picture_box.h).
+inline constexpr std::string_view kPictureTip = "点击图片或按小数点键看大图，再按任意键返回";
 
 // Answer buttons 按钮1..按钮4 and their true/false captions.
 inline constexpr std::string_view kButtonA = "Ａ";
@@ -166,6 +163,10 @@ inline constexpr std::string_view kClockPadded = "：0";
 
 // ---- Title clock: "  今天是：" date " 星期" weekday " " hh：mm：ss ----
 inline constexpr std::string_view kTitleToday = "  今天是：";
+// The date: year, month and day, each followed by its character.
+inline constexpr std::string_view kYear = "年";
+inline constexpr std::string_view kMonth = "月";
+inline constexpr std::string_view kDay = "日";
 inline constexpr std::string_view kTitleWeekday = " 星期";
 // Indexed by the day of the week with Sunday as 0.
 inline constexpr std::string_view kWeekdayNames[] = {"日", "一", "二", "三", "四", "五", "六"};

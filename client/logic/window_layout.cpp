@@ -28,6 +28,55 @@ int bottom(const Rect& rect) {
     return rect.top + rect.height;
 }
 
+// The formulas' own spacings: 编辑框3 is the question box's width less the
+// picture's and this; the picture starts this far left of 编辑框3's edge.
+constexpr int kTextBesidePicture = 4;
+constexpr int kPictureOverText = 3;
+
+// The picture's shape, its share of the question box and its distance from
+// the controls it keeps clear of.
+constexpr int kPictureShapeWidth = 4;
+constexpr int kPictureShapeHeight = 3;
+constexpr int kPictureShareDivisor = 3;
+constexpr int kPictureGap = 4;
+
+// The largest rectangle of the picture's shape in width x height.
+Rect pictureShape(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return {};
+    if (width * kPictureShapeHeight <= height * kPictureShapeWidth)
+        return {0, 0, width, width * kPictureShapeHeight / kPictureShapeWidth};
+    return {0, 0, height * kPictureShapeWidth / kPictureShapeHeight, height};
+}
+
+// The picture's size and top, and where its image goes inside it, in the
+// question box the steps before left. Reads the answer line, the prompt and
+// the answer buttons where steps 8 to 10 put them.
+void sizePicture(MainWindowAreas& a) {
+    const int top = a.questionBoxFrame.top;
+    const int innerRight = a.questionBox.width - a.questionBoxFrame.right;
+    const int lowest = a.questionBox.height - a.questionBoxFrame.bottom;
+    const int controlsRight =
+        std::max({right(a.answerLine), right(a.prompt), right(a.answerButtons)}) + kPictureGap;
+    const int controlsTop =
+        std::min({a.answerLine.top, a.prompt.top, a.answerButtons.top}) - kPictureGap;
+    const int widest = a.questionBox.width / kPictureShareDivisor;
+
+    const Rect beside = pictureShape(std::min(widest, innerRight - controlsRight), lowest - top);
+    const Rect above = pictureShape(widest, controlsTop - top);
+    const Rect image = beside.width >= above.width ? beside : above;
+
+    // By the formulas the box ends at 编辑框3's left edge plus the question
+    // box's width less both spacings, past the frame's inside; it starts over
+    // 编辑框3's edge. The image stands clear of both.
+    const int boxRight =
+        a.questionText.left + a.questionBox.width - kTextBesidePicture - kPictureOverText;
+    const int pastRight = boxRight - innerRight;
+    a.picture.top = top;
+    resize(a.picture, kPictureOverText + kPictureGap + image.width + pastRight, image.height);
+    a.pictureImage = {kPictureOverText + kPictureGap, 0, image.width, image.height};
+}
+
 }  // namespace
 
 MainWindowAreas layOutMainWindow(const WindowMetrics& window, MainWindowAreas a) {
@@ -40,14 +89,17 @@ MainWindowAreas layOutMainWindow(const WindowMetrics& window, MainWindowAreas a)
     move(a.mainArea, right(a.leftColumn), a.mainArea.top);
     resize(a.mainArea, whole(w / 32 * 25 - 70), a.leftColumn.height);
     resize(a.questionBox, a.mainArea.width - a.legendBox.width - 7, bottom(a.candidateBox) - 10);
-    resize(a.questionText, a.questionBox.width - a.picture.width - 4,
-           whole(a.questionBox.height / 4.0 * 3 + 5));
     a.instructionBox.top = a.clockBox.top;
-    a.picture.left = right(a.questionText) - 3;
     a.hintBox.left = right(a.questionBox) + 1;
     a.answerLine.top = bottom(a.questionBox) - a.answerLine.height - 25;
     move(a.prompt, right(a.answerLine) + 10, a.answerLine.top);
     move(a.answerButtons, right(a.prompt) + 2, a.answerLine.top - 15);
+    // Steps 4 and 6 wait for the picture, which keeps clear of what steps 8
+    // to 10 place; none of the steps between reads what they set.
+    sizePicture(a);
+    resize(a.questionText, a.questionBox.width - a.picture.width - kTextBesidePicture,
+           whole(a.questionBox.height / 4.0 * 3 + 5));
+    a.picture.left = right(a.questionText) - kPictureOverText;
     move(a.gridBox, a.leftColumn.left + 10, bottom(a.leftColumn));
     resize(a.gridBox, a.leftColumn.width + a.questionBox.width - 5, a.gridBox.height);
     move(a.legendBox, right(a.gridBox), a.gridBox.top);

@@ -15,6 +15,16 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// The edges a box keeps to itself: its frame, and on top its caption row.
+struct Margins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool operator==(const Margins&) const = default;
+};
+
 // Every rectangle the resize reads or sets, each relative to its container
 // as the window holds it.
 struct MainWindowAreas {
@@ -44,6 +54,12 @@ struct MainWindowAreas {
     // The answer grid's cells, 25 columns by 4 rows of them.
     int gridColumnWidth = 0;
     int gridRowHeight = 0;
+    // Read only: 分组框9's caption row and frame as its style draws them.
+    Margins questionBoxFrame;
+    // Where the image may be drawn inside 图片框1, relative to it: the box
+    // reaches over the question text's edge and past the question box's
+    // frame, which the image keeps clear of.
+    Rect pictureImage;
 
     bool operator==(const MainWindowAreas&) const = default;
 };
@@ -62,6 +78,13 @@ struct WindowMetrics {
 // bottom edge across the whole width, and 开始 (not moved by the formulas,
 // which the stretched main area would cover) stands centred in the room to
 // the right of the main area, or at its right edge when there is none.
+//
+// The picture grows with the question box before the question text takes
+// its width from it: the largest 4:3 room below the box's caption row, at
+// most a third of the box wide, that stays inside the frame and clear of the
+// question text, the answer line, the prompt and the answer buttons, either
+// beside the answer controls (down to the frame) or above them, whichever is
+// wider.
 MainWindowAreas layOutMainWindow(const WindowMetrics& window, MainWindowAreas areas);
 
 }  // namespace client

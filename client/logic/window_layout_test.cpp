@@ -2,45 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include "client/logic/window_layout_fixture.h"
+
 namespace client {
 namespace {
 
-// The controls where the window creates them, 标签9 and 标签10 at the sizes
-// their texts give them.
-MainWindowAreas designAreas() {
-    MainWindowAreas a;
-    a.leftColumn = {-7, 37, 159, 480};
-    a.candidateBox = {10, 70, 145, 186};
-    a.clockBox = {10, 283, 145, 80};
-    a.mainArea = {151, 37, 616, 480};
-    a.questionBox = {2, 13, 421, 246};
-    a.questionText = {8, 18, 252, 192};
-    a.instructionBox = {2, 283, 272, 50};
-    a.picture = {279, 8, 136, 126};
-    a.hintBox = {425, 13, 120, 64};
-    a.answerLine = {8, 152, 231, 31};
-    a.prompt = {287, 152, 79, 31};
-    a.answerButtons = {63, 190, 268, 56};
-    a.gridBox = {4, 523, 608, 189};
-    a.legendBox = {649, 523, 120, 163};
-    a.grid = {4, 16, 600, 169};
-    a.slider = {-8, 725, 526, 24};
-    a.rateCaption = {540, 730, 40, 16};
-    a.rate = {581, 728, 50, 16};
-    a.handIn = {528, 280, 90, 50};
-    a.next = {415, 292, 112, 50};
-    a.previous = {304, 292, 112, 50};
-    a.start = {672, 224, 88, 48};
-    a.statusBar = {0, 845, 981, 20};
-    return a;
-}
+using test::designAreas;
 
 // Worked by hand from the resize formulas for a 1280 x 1024 client area with
 // a 20-pixel status bar and a 28-pixel toolbar:
 //   分组框2 height (1024 - 20 - 28) x 0.61 = 595.36 -> 595
 //   分组框1 width 1280 / 32 x 25 - 70 = 930, left -7 + 160 = 153
 //   分组框9 width 930 - 120 - 7 = 803, height 70 + 186 - 10 = 246
-//   编辑框3 width 803 - 136 - 4 = 663, height 246 / 4 x 3 + 5 = 189.5 -> 189
+//   编辑框2 top 13 + 246 - 31 - 25 = 203, 分组框3 left 8 + 231 + 10 + 79 + 2
+//   = 330, top 203 - 15 = 188, right edge 598
+//   图片框1: 4:3 below the caption row (top 20), at most 803 / 3 = 267 wide;
+//   beside the answer controls from 598 + 4 to the frame at 803 - 3, down
+//   to 246 - 3: 198 x 148; above them, down to 188 - 4: 218 x 164, wider.
+//   The box reaches 3 + 4 left of the image and, ending at 8 + 803 - 4 - 3,
+//   4 past the frame on the right: 7 + 218 + 4 = 229 wide, 164 high
+//   编辑框3 width 803 - 229 - 4 = 570, height 246 / 4 x 3 + 5 = 189.5 -> 189;
+//   图片框1 left 8 + 570 - 3 = 575
 //   分组框4 top 37 + 595 = 632, width 160 + 803 - 5 = 958
 //   高级表格1 950 x 169: columns 950 / 25 - 0.4 = 37.6 -> 37,
 //   rows 169 / 4 - 5 = 37.25 -> 37
@@ -57,9 +39,10 @@ TEST(ClientWindowLayout, AreasAt1280By1024FollowTheResizeFormulas) {
         {"分组框2", &MainWindowAreas::leftColumn, {-7, 37, 160, 595}},
         {"分组框1", &MainWindowAreas::mainArea, {153, 37, 930, 595}},
         {"分组框9", &MainWindowAreas::questionBox, {2, 13, 803, 246}},
-        {"编辑框3", &MainWindowAreas::questionText, {8, 18, 663, 189}},
+        {"编辑框3", &MainWindowAreas::questionText, {8, 18, 570, 189}},
         {"分组框10", &MainWindowAreas::instructionBox, {2, 283, 272, 50}},
-        {"图片框1", &MainWindowAreas::picture, {668, 8, 136, 126}},
+        {"图片框1", &MainWindowAreas::picture, {575, 20, 229, 164}},
+        {"图片框1's image", &MainWindowAreas::pictureImage, {7, 0, 218, 164}},
         {"分组框11", &MainWindowAreas::hintBox, {806, 13, 120, 64}},
         {"编辑框2", &MainWindowAreas::answerLine, {8, 203, 231, 31}},
         {"编辑框1", &MainWindowAreas::prompt, {249, 203, 79, 31}},

@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -102,6 +103,41 @@ private slots:
         QCOMPARE(fixture.store().recordCount(), 2);
     }
 
+    void candidateBoxShowsTheClassAndStationOnly_data() {
+        QTest::addColumn<QString>("hostName");
+        QTest::addColumn<QString>("station");
+        QTest::newRow("a host name ending in digits numbers the station") << "kc-pc07"
+                                                                          << "第7考台";
+        QTest::newRow("a host name without digits leaves the station out") << "classroom"
+                                                                           << "";
+    }
+    void candidateBoxShowsTheClassAndStationOnly() {
+        QFETCH(QString, hostName);
+        QFETCH(QString, station);
+        SignedIn fixture;
+        QVERIFY(fixture.ready);
+        fixture.state.candidateClass = "A2 B2";
+        fixture.state.hostName = hostName.toStdString();
+        MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
+        window.start();
+        window.show();
+
+        auto* candidateBox = control<QGroupBox>(window, "分组框7");
+        QStringList shownTexts;
+        for (const QLabel* label : candidateBox->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                shownTexts << label->text();
+        QCOMPARE(shownTexts, QStringList({qtText(text::kLicenceClassLabel), "A2 B2"}));
+        QCOMPARE(shown(window, "标签22"), QStringLiteral("A2 B2"));
+        // No photo frame waits for a photo the program never has.
+        QVERIFY(!window.findChild<QLabel*>(QStringLiteral("图片框2")));
+
+        auto* stationLine = control<QLabel>(window, "标签19");
+        QCOMPARE(stationLine->isVisible(), !station.isEmpty());
+        if (!station.isEmpty())
+            QCOMPARE(stationLine->text(), station);
+    }
+
     void startupFailureIsReportedAndEndsTheClient_data() {
         QTest::addColumn<QString>("missingTable");
         QTest::addColumn<QString>("message");
@@ -196,15 +232,18 @@ private slots:
     void titleClockShowsDateWeekdayAndTime() {
         SignedIn fixture;
         QVERIFY(fixture.ready);
+        // The date reads in Chinese whatever the process locale.
+        const QLocale before;
+        QLocale::setDefault(QLocale::c());
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
         window.start();
         fixture.fake.clock.set(QDateTime(QDate(2024, 3, 10), QTime(9, 5, 3)));  // a Sunday
 
         window.onTitleClockTick();
+        QLocale::setDefault(before);
 
-        QVERIFY(window.windowTitle().startsWith(qtText(text::kTitleToday)));
-        QVERIFY2(window.windowTitle().endsWith(QStringLiteral(" 星期日 09：05：03")),
-                 qPrintable(window.windowTitle()));
+        QCOMPARE(window.windowTitle(),
+                 qtText(text::kTitleToday) + QStringLiteral("2024年3月10日 星期日 09：05：03"));
     }
 
     void showQuestionPresentsTheRecord_data() {
@@ -298,11 +337,15 @@ private slots:
         QVERIFY(fixture.ready);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
         window.start();
+        window.show();
         QVERIFY(startSession(fixture, window,
                              {{.picture = pngBytes}, {.picture = store::Bytes{'n', 'o', 't'}}},
                              SessionMode::Sequential));
         auto* picture = control<QLabel>(window, "图片框1");
-        QCOMPARE(picture->pixmap().size(), QSize(8, 6));
+        // Drawn larger, in its own shape.
+        const QSize drawn = picture->pixmap().size();
+        QVERIFY(drawn.width() > 8);
+        QVERIFY(qAbs(drawn.width() * 6 - drawn.height() * 8) < 8);
 
         window.nextQuestion();
 

@@ -12,11 +12,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
@@ -27,6 +27,7 @@
 #include <span>
 #include <tuple>
 
+#include "client/logic/display_sizes.h"
 #include "client/logic/practice.h"
 #include "client/logic/presentation.h"
 #include "client/logic/rate_cache.h"
@@ -36,7 +37,9 @@
 #include "client/logic/texts.h"
 #include "client/logic/window_layout.h"
 #include "client/windows/candidate_sign_in_window.h"
+#include "client/windows/grid_cell_delegate.h"
 #include "client/windows/hand_in_confirm_window.h"
+#include "client/windows/picture_box.h"
 #include "client/windows/qt_text.h"
 #include "client/windows/toolbar_icons.h"
 #include "store/tables.h"
@@ -88,8 +91,10 @@ void paintCell(QTableWidgetItem& item, CellColour colour) {
     item.setForeground(needsLightText(colour) ? QColor(Qt::white) : QColor(Qt::black));
 }
 
-QString twoDigits(int value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+void setPixelSize(QWidget& control, int pixels) {
+    QFont font = control.font();
+    font.setPixelSize(pixels);
+    control.setFont(font);
 }
 
 }  // namespace
@@ -135,24 +140,22 @@ void MainWindow::createControls() {
 void MainWindow::createLeftColumn() {
     m_leftColumn = makeGroup(this, "分组框2", {}, {-7, 37, 159, 480});
     m_hallBox = makeGroup(m_leftColumn, "分组框6", {}, {10, 12, 145, 52});
-    makeLabel(m_hallBox, "标签19", text::kNumberBefore, {40, 24});
-    makeLabel(m_hallBox, "标签14", text::kHallSeat, {80, 24});
+    // "第n考台", filled by the start-up from the PC's host name.
+    m_station = makeLabel(m_hallBox, "标签19", {}, {0, 24});
+    m_station->setFixedWidth(m_hallBox->width());
+    m_station->setAlignment(Qt::AlignHCenter);
 
+    // The program knows the candidate's class only: no name, photo or exam
+    // number waits to be filled in.
     m_candidateBox = makeGroup(m_leftColumn, "分组框7", text::kCandidateBox, {10, 70, 145, 186});
-    auto* photo = new QLabel(m_candidateBox);
-    photo->setObjectName(QStringLiteral("图片框2"));
-    photo->setGeometry(40, 20, 64, 76);
-    photo->setFrameShape(QFrame::Box);
-    int y = 100;
-    const std::pair<const char*, std::string_view> samples[] = {{"标签20", text::kSampleName},
-                                                                {"标签21", text::kSampleSex},
-                                                                {"标签22", text::kSampleClass},
-                                                                {"标签23", text::kSampleKind},
-                                                                {"标签24", text::kSampleNumber}};
-    for (const auto& [name, sample] : samples) {
-        makeLabel(m_candidateBox, name, sample, {12, y});
-        y += 16;
-    }
+    makeLabel(m_candidateBox, "标签20", text::kLicenceClassLabel, {12, 30});
+    m_candidateClass = makeLabel(m_candidateBox, "标签22", {}, {12, 54});
+    m_candidateClass->setFixedWidth(m_candidateBox->width() - 2 * 12);
+    m_candidateClass->setWordWrap(true);
+    QFont classFont = m_candidateClass->font();
+    classFont.setPointSize(classFont.pointSize() * 3 / 2);
+    classFont.setBold(true);
+    m_candidateClass->setFont(classFont);
 
     m_clockBox = makeGroup(m_leftColumn, "分组框8", text::kRemainingTimeBox, {10, 283, 145, 80});
     m_clock = makeLabel(m_clockBox, "标签8", text::kIdleClock, {30, 30});
@@ -215,10 +218,8 @@ void MainWindow::createQuestionBox(QWidget* mainArea) {
     m_questionText->setGeometry(8, 18, 252, 192);
     m_questionText->setReadOnly(true);
 
-    m_picture = new QLabel(m_questionBox);
-    m_picture->setObjectName(QStringLiteral("图片框1"));
+    m_picture = new PictureBox(m_questionBox);
     m_picture->setGeometry(279, 8, 136, 126);
-    m_picture->setScaledContents(true);
 
     m_answerLine = new QLineEdit(qtText(text::kAnswerLineInitial), m_questionBox);
     m_answerLine->setObjectName(QStringLiteral("编辑框2"));
@@ -249,6 +250,8 @@ void MainWindow::createGridArea() {
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The cell colours are the answer: a selection highlight would hide them.
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_cellDelegate = new GridCellDelegate(*m_grid);
+    m_grid->setItemDelegate(m_cellDelegate);
 
     m_legendBox = makeGroup(this, "分组框5", text::kLegendBox, {649, 523, 120, 163});
     const std::tuple<const char*, std::string_view, CellColour> legend[] = {
@@ -342,6 +345,8 @@ void MainWindow::connectControls() {
     connect(m_sessionClock, &QTimer::timeout, this, &MainWindow::onSessionClockTick);
     connect(m_questionClock, &QTimer::timeout, this, &MainWindow::onQuestionTimerTick);
     connect(&m_platform.hotkeys, &platform::Hotkeys::activated, this, &MainWindow::onHotkey);
+    connect(new QShortcut(QKeySequence(kEnlargePictureKey), this), &QShortcut::activated, m_picture,
+            &PictureBox::enlarge);
 }
 
 // ---- Start and end ----
@@ -352,6 +357,10 @@ bool MainWindow::onMainWindowCreated(QWidget* signInWindow) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(0, 0, screen->size().width(), screen->size().height());
     m_hallBox->setTitle(qtText(text::kHallCaption));
+    m_station->setText(qtText(stationCaption(m_state)));
+    m_station->setVisible(!m_station->text().isEmpty());
+    m_candidateClass->setText(qtText(m_state.candidateClass));
+    m_candidateClass->adjustSize();
     showIdleControls();
     m_titleClock->start();
     onTitleClockTick();
@@ -437,7 +446,7 @@ void MainWindow::showIdleControls() {
     m_questionCount->setText(qtText(text::kIdleCount));
     m_clock->setText(qtText(text::kIdleClock));
     m_rate->setText(qtText(text::kIdleRate));
-    m_picture->clear();
+    m_picture->setImage({});
     m_shownPicture.clear();
     m_grid->clearContents();
     m_grid->setRowCount(0);
@@ -473,6 +482,7 @@ void MainWindow::buildAnswerGrid() {
     m_grid->setRowCount(0);
     const std::int64_t count = m_store.recordCount();
     m_grid->setRowCount(gridRowCount(count));
+    m_cellDelegate->setQuestionCount(count);
     for (int number = 1; number <= count; ++number) {
         const GridCell cell = cellOf(number);
         m_grid->setItem(cell.row, cell.column, new QTableWidgetItem(QString::number(number)));
@@ -512,11 +522,9 @@ void MainWindow::showPicture(const store::Bytes& bytes) {
     m_shownPicture = bytes;
     QPixmap picture;
     // Bytes that are no image show no picture rather than a stale one.
-    if (bytes.empty() || !picture.loadFromData(bytes.data(), static_cast<uint>(bytes.size()))) {
-        m_picture->clear();
-        return;
-    }
-    m_picture->setPixmap(picture);
+    if (bytes.empty() || !picture.loadFromData(bytes.data(), static_cast<uint>(bytes.size())))
+        picture = {};
+    m_picture->setImage(picture);
 }
 
 void MainWindow::showQuestion() {
@@ -839,6 +847,9 @@ void MainWindow::onToolbarClick(ToolbarAction action) {
 }
 
 void MainWindow::onHotkey(int id) {
+    // The enlarged picture lasts until the next key, which does nothing else.
+    if (m_picture->closeEnlarged())
+        return;
     const auto found = std::find(m_state.hotkeyIds.begin(), m_state.hotkeyIds.end(), id);
     if (id == platform::Hotkeys::kNoHotkey || found == m_state.hotkeyIds.end())
         return;
@@ -853,13 +864,15 @@ void MainWindow::onHotkey(int id) {
 
 void MainWindow::onTitleClockTick() {
     const QDateTime now = m_platform.clock.now();
+    const QDate date = now.date();
     const QTime time = now.time();
-    const QString separator = qtText(text::kTimeSeparator);
-    setWindowTitle(
-        qtText(text::kTitleToday) + QLocale().toString(now.date(), QLocale::ShortFormat) +
-        qtText(text::kTitleWeekday) + qtText(text::kWeekdayNames[now.date().dayOfWeek() % 7]) +
-        QLatin1Char(' ') + twoDigits(time.hour()) + separator + twoDigits(time.minute()) +
-        separator + twoDigits(time.second()));
+    setWindowTitle(qtText(titleClockText({.year = date.year(),
+                                          .month = date.month(),
+                                          .day = date.day(),
+                                          .weekday = date.dayOfWeek() % 7,
+                                          .hour = time.hour(),
+                                          .minute = time.minute(),
+                                          .second = time.second()})));
 }
 
 void MainWindow::onSessionClockTick() {
@@ -928,6 +941,8 @@ void MainWindow::layoutMainWindow() {
         const QRect rect = control->geometry();
         areas.*area = {rect.x(), rect.y(), rect.width(), rect.height()};
     }
+    const QMargins frame = m_questionBox->contentsMargins();
+    areas.questionBoxFrame = {frame.left(), frame.top(), frame.right(), frame.bottom()};
     const WindowMetrics metrics{.width = width(),
                                 .height = height(),
                                 .statusBarHeight = m_statusBar->sizeHint().height(),
@@ -937,6 +952,13 @@ void MainWindow::layoutMainWindow() {
         const Rect& rect = areas.*area;
         control->setGeometry(rect.left, rect.top, rect.width, rect.height);
     }
+
+    m_picture->setImageRoom(areas.pictureImage);
+    const int questionPixels = questionPixelSize(width());
+    for (QWidget* control : std::initializer_list<QWidget*>{m_questionText, m_buttonA, m_buttonB,
+                                                            m_buttonC, m_buttonD})
+        setPixelSize(*control, questionPixels);
+    m_cellDelegate->setCellSize(areas.gridColumnWidth, areas.gridRowHeight);
 
     m_grid->horizontalHeader()->setDefaultSectionSize(areas.gridColumnWidth);
     m_grid->verticalHeader()->setDefaultSectionSize(areas.gridRowHeight);

@@ -34,6 +34,9 @@ class QToolBar;
 
 namespace client {
 
+class GridCellDelegate;
+class PictureBox;
+
 class MainWindow final : public QWidget {
 public:
     // Builds the controls at their design-time places; start() brings the
@@ -151,7 +154,9 @@ private:
 
     QGroupBox* m_leftColumn = nullptr;    // 分组框2
     QGroupBox* m_hallBox = nullptr;       // 分组框6
+    QLabel* m_station = nullptr;          // 标签19
     QGroupBox* m_candidateBox = nullptr;  // 分组框7
+    QLabel* m_candidateClass = nullptr;   // 标签22
     QGroupBox* m_clockBox = nullptr;      // 分组框8
     QLabel* m_clock = nullptr;            // 标签8
 
@@ -163,7 +168,7 @@ private:
     QLabel* m_questionCount = nullptr;         // 标签5
     QGroupBox* m_questionBox = nullptr;        // 分组框9
     QPlainTextEdit* m_questionText = nullptr;  // 编辑框3
-    QLabel* m_picture = nullptr;               // 图片框1
+    PictureBox* m_picture = nullptr;           // 图片框1
     QLineEdit* m_answerLine = nullptr;         // 编辑框2
     QLineEdit* m_prompt = nullptr;             // 编辑框1
     QGroupBox* m_answerButtons = nullptr;      // 分组框3
@@ -180,8 +185,9 @@ private:
     QPushButton* m_handIn = nullptr;        // 按钮8
     QPushButton* m_start = nullptr;         // 按钮7
 
-    QGroupBox* m_gridBox = nullptr;    // 分组框4
-    QTableWidget* m_grid = nullptr;    // 高级表格1
+    QGroupBox* m_gridBox = nullptr;  // 分组框4
+    QTableWidget* m_grid = nullptr;  // 高级表格1
+    GridCellDelegate* m_cellDelegate = nullptr;
     QGroupBox* m_legendBox = nullptr;  // 分组框5
     QSlider* m_slider = nullptr;       // 滑块条1
     QLabel* m_rateCaption = nullptr;   // 标签9

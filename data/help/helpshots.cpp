@@ -32,6 +32,7 @@
 #include "console/logic/console_state.h"
 #include "console/windows/sign_in_window.h"
 #include "platform/fake_platform.h"
+#include "platform/qt_translations.h"
 #include "store/record_store.h"
 #include "store/tables.h"
 #include "tools/programdata.h"
@@ -47,6 +48,8 @@ struct Stage {
         fake.directories.setProgramDir(programDir);
         fake.directories.setWorkingDir(programDir);
         state.programDir = programDir.toStdString();
+        // A classroom PC named after its station.
+        state.hostName = "kc-pc07";
     }
 
     store::RecordStore store;
@@ -239,6 +242,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // Qt's own texts as the programs show them.
+    platform::installQtTranslations(app);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Takes the pictures of our windows that the help page shows."));
