@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "client/logic/aid_keys.h"
 #include "client/logic/answers.h"
 #include "client/logic/exam_draw.h"
 #include "client/logic/modes.h"
@@ -32,6 +33,9 @@ class QTimer;
 class QToolBar;
 
 namespace client {
+
+class AidKeyBindings;
+class ReadingAloud;
 
 class MainWindow final : public QWidget {
 public:
@@ -123,6 +127,13 @@ private:
     void showMessage(std::string_view text);
     bool confirm(std::string_view question);
 
+    // The candidate's aids: reading aloud, flags and their keys.
+    void createAids();
+    void startAids();
+    void onAidKey(AidAction action);
+    void showAidKeys();
+    void readShownQuestion();
+
     void showPracticeLabels();
     bool sessionTablesReady(DrawResult result);
     void presentSession();
@@ -182,6 +193,10 @@ private:
     QLabel* m_rateCaption = nullptr;   // 标签9
     QLabel* m_rate = nullptr;          // 标签10
     QLabel* m_hotkeyLabel = nullptr;   // 标签12
+
+    ReadingAloud* m_reading = nullptr;
+    AidKeyBindings* m_aidKeys = nullptr;
+    std::string m_spokenQuestion;  // the question on screen, as read aloud
 
     QTimer* m_titleClock = nullptr;     // 时钟1
     QTimer* m_sessionClock = nullptr;   // 时钟2
