@@ -14,13 +14,13 @@ const QColor kFlagColour(128, 0, 160);
 
 }  // namespace
 
-FlagMarkDelegate::FlagMarkDelegate(std::function<bool(int, int)> flagged, QObject* parent)
+FlagMarkDelegate::FlagMarkDelegate(std::function<bool(const QModelIndex&)> flagged, QObject* parent)
     : QStyledItemDelegate(parent), m_flagged(std::move(flagged)) {}
 
 void FlagMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
-    if (!m_flagged || !m_flagged(index.row(), index.column()))
+    if (!m_flagged || !m_flagged(index))
         return;
     const QRect cell = option.rect;
     const int side = std::max(6, std::min(cell.width(), cell.height()) / 2);

@@ -9,14 +9,15 @@ namespace client {
 
 class FlagMarkDelegate final : public QStyledItemDelegate {
 public:
-    // `flagged(row, column)` says whether the cell's question is flagged.
-    explicit FlagMarkDelegate(std::function<bool(int, int)> flagged, QObject* parent = nullptr);
+    // `flagged(cell)` says whether the question in `cell` is flagged.
+    explicit FlagMarkDelegate(std::function<bool(const QModelIndex&)> flagged,
+                              QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
 private:
-    std::function<bool(int, int)> m_flagged;
+    std::function<bool(const QModelIndex&)> m_flagged;
 };
 
 }  // namespace client

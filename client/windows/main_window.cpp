@@ -902,9 +902,10 @@ void MainWindow::onQuestionTimerTick() {
 void MainWindow::createAids() {
     m_reading = new ReadingAloud(m_platform.sound, m_platform.speech, this);
     m_reading->watchKeys(*this);
+    // A cell names its question by the number its text begins with, as for a click.
     m_grid->setItemDelegate(new FlagMarkDelegate(
-        [this](int row, int column) {
-            return m_state.flags.isFlagged(row * kGridColumns + column + 1);
+        [this](const QModelIndex& cell) {
+            return m_state.flags.isFlagged(cellNumber(stdText(cell.data().toString())));
         },
         m_grid));
 }
