@@ -18,8 +18,8 @@ struct AidDefault {
     int keypadCode;
 };
 
-// F5..F8; keypad 7, 8, 9 and 0, the keypad keys the shipped hotkeys leave free
-// beside keypad "." (kept for another use).
+// F5..F8, and keypad 7, 8, 9 and 0: keys the shipped hotkeys leave free
+// (keypad "." stays free too).
 constexpr AidDefault kDefaults[] = {
     {AidAction::ToggleReading, kF1 + 4, kKeypad0 + 7},
     {AidAction::RepeatReading, kF1 + 5, kKeypad0 + 8},
