@@ -38,6 +38,45 @@ QString FakeFileChooser::openFile(QWidget*, const OpenFileRequest& request) {
     return takeFront(m_answers).value_or(QString());
 }
 
+SoundId FakeSound::play(const QString& path) {
+    m_played.push_back(path);
+    return start();
+}
+
+SoundId FakeSound::playPcm(const PcmSound& sound) {
+    m_pcmPlayed.push_back(sound);
+    return start();
+}
+
+void FakeSound::stop(SoundId id) {
+    m_stopped.push_back(id);
+    if (id == m_playing)
+        m_playing = 0;
+}
+
+bool FakeSound::finishPlaying() {
+    const SoundId ended = std::exchange(m_playing, 0);
+    if (ended == 0)
+        return false;
+    emit finished(ended);
+    return true;
+}
+
+SoundId FakeSound::start() {
+    m_playing = ++m_lastId;
+    return m_playing;
+}
+
+void FakeSpeech::say(const QString& text) {
+    m_spoken.push_back(text);
+    m_speaking = true;
+}
+
+void FakeSpeech::stop() {
+    ++m_stops;
+    m_speaking = false;
+}
+
 int FakeHotkeys::registerHotkey(int virtualKey) {
     const bool refused =
         std::find(m_refused.begin(), m_refused.end(), virtualKey) != m_refused.end();
@@ -124,8 +163,8 @@ int FakeRandom::between(int low, int high) {
 }
 
 Platform FakePlatform::platform() {
-    return {messageBoxes, inputBox, fileChooser, sound, hotkeys,
-            numLock,      programs, directories, clock, random};
+    return {messageBoxes, inputBox,    fileChooser, sound,  hotkeys, numLock,
+            programs,     directories, clock,       random, speech};
 }
 
 }  // namespace platform

@@ -73,17 +73,55 @@ private:
     std::vector<OpenFileRequest> m_shown;
 };
 
-// Records the path of every sound played, whether the file exists or not.
+// Records every sound played, whether the file exists or not, and every
+// stop. A sound plays until the test ends it with finishPlaying(), another
+// sound cuts it off or it is stopped.
 class FakeSound final : public Sound {
 public:
-    void play(const QString& path) override { m_played.push_back(path); }
+    SoundId play(const QString& path) override;
+    SoundId playPcm(const PcmSound& sound) override;
+    void stop(SoundId id) override;
 
     // Paths in the order they were played.
     const std::vector<QString>& played() const { return m_played; }
+    // Audio in memory, in the order it was played.
+    const std::vector<PcmSound>& pcmPlayed() const { return m_pcmPlayed; }
+    // The identifiers passed to stop(), oldest first.
+    const std::vector<SoundId>& stopped() const { return m_stopped; }
+    // The sound playing now; 0 when none.
+    SoundId playing() const { return m_playing; }
+    // Ends the playing sound by itself (finished() is emitted at once);
+    // false when none plays.
+    bool finishPlaying();
     void clearPlayed() { m_played.clear(); }
 
 private:
+    SoundId start();
+
     std::vector<QString> m_played;
+    std::vector<PcmSound> m_pcmPlayed;
+    std::vector<SoundId> m_stopped;
+    SoundId m_playing = 0;
+    SoundId m_lastId = 0;
+};
+
+// Records every text read and every stop; reads nothing aloud.
+class FakeSpeech final : public Speech {
+public:
+    void say(const QString& text) override;
+    void stop() override;
+
+    // Texts in the order they were read.
+    const std::vector<QString>& spoken() const { return m_spoken; }
+    // Whether a reading was started and has not been stopped since.
+    bool isSpeaking() const { return m_speaking; }
+    int stops() const { return m_stops; }
+    void clearSpoken() { m_spoken.clear(); }
+
+private:
+    std::vector<QString> m_spoken;
+    bool m_speaking = false;
+    int m_stops = 0;
 };
 
 // Registers every code it is given (except those the test refuses) and
@@ -222,6 +260,7 @@ struct FakePlatform {
     FakeDirectories directories;
     FakeClock clock;
     FakeRandom random;
+    FakeSpeech speech;
 
     // The services to give a window.
     Platform platform();

@@ -74,6 +74,43 @@ TEST(FakeSound, RecordsPathsInOrder) {
               (std::vector<QString>{"/p/wav/yes.wav", "/p/wav/missing.wav", "/p/wav/yes.wav"}));
 }
 
+TEST(FakeSound, ASoundPlaysUntilTheTestEndsItOrAnotherCutsItOff) {
+    FakeSound sound;
+    std::vector<SoundId> ended;
+    QObject::connect(&sound, &Sound::finished, [&](SoundId id) { ended.push_back(id); });
+    const PcmSound audio{8000, {1, -1, 2}};
+
+    const SoundId first = sound.play("a.wav");
+    const SoundId second = sound.playPcm(audio);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(sound.playing(), second);
+    sound.stop(first);  // cut off already: the playing one plays on
+    EXPECT_EQ(sound.playing(), second);
+    EXPECT_TRUE(sound.finishPlaying());
+    EXPECT_FALSE(sound.finishPlaying());
+
+    const SoundId third = sound.play("b.wav");
+    sound.stop(third);
+    EXPECT_FALSE(sound.finishPlaying());
+
+    EXPECT_EQ(ended, std::vector<SoundId>{second});
+    EXPECT_EQ(sound.stopped(), (std::vector<SoundId>{first, third}));
+    EXPECT_EQ(sound.pcmPlayed(), std::vector<PcmSound>{audio});
+}
+
+TEST(FakeSpeech, RecordsTheTextsAndWhetherAReadingRuns) {
+    FakeSpeech speech;
+    speech.say("一");
+    speech.say("二");
+    EXPECT_TRUE(speech.isSpeaking());
+    speech.stop();
+
+    EXPECT_EQ(speech.spoken(), (std::vector<QString>{"一", "二"}));
+    EXPECT_FALSE(speech.isSpeaking());
+    EXPECT_EQ(speech.stops(), 1);
+}
+
 TEST(FakeHotkeys, PressingAKeyNotifiesTheIdItWasRegisteredUnder) {
     FakeHotkeys hotkeys;
     std::vector<int> notified;
@@ -154,8 +191,10 @@ TEST(FakePlatform, HandsOutItsOwnFakes) {
     Platform services = fake.platform();
     services.sound.play("x.wav");
     services.numLock.toggle();
+    services.speech.say("读");
 
     EXPECT_EQ(fake.sound.played(), std::vector<QString>{"x.wav"});
+    EXPECT_EQ(fake.speech.spoken(), std::vector<QString>{"读"});
     EXPECT_TRUE(fake.numLock.isOn());
     EXPECT_EQ(fake.numLock.toggles(), 1);
 }

@@ -14,6 +14,7 @@
 #include "platform/program_launcher.h"
 #include "platform/random.h"
 #include "platform/sound.h"
+#include "platform/speech.h"
 
 namespace platform {
 
@@ -31,6 +32,7 @@ struct Platform {
     Directories& directories;
     Clock& clock;
     Random& random;
+    Speech& speech;
 };
 
 }  // namespace platform

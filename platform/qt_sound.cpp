@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/service_thread.h"
 #include "platform/wav_file.h"
 
 namespace platform {
@@ -25,11 +26,7 @@ struct QtSound::State {
 
 namespace {
 
-// How long the program's exit waits for the audio thread. A thread stuck in
-// the sound server after that is left behind rather than holding up the exit.
-constexpr int kShutdownWaitMs = 1000;
-
-QThread* g_audioThread = nullptr;
+constexpr char kAudioThread[] = "platform sound";
 
 // A school that replaces a sound with a file we cannot decode would otherwise
 // hear silence and never learn why. Said once per file: the same sound is
@@ -47,58 +44,64 @@ void reportUnplayable(const QString& path, const QString& reason) {
                  qUtf8Printable(reason));
 }
 
-void stopAudioThread() {
-    if (g_audioThread == nullptr) {
-        return;
-    }
-    g_audioThread->quit();
-    if (g_audioThread->wait(kShutdownWaitMs)) {
-        delete g_audioThread;
-    }
-    g_audioThread = nullptr;
-}
-
-QThread* audioThread() {
-    if (g_audioThread == nullptr) {
-        g_audioThread = new QThread;
-        g_audioThread->setObjectName(QStringLiteral("platform sound"));
-        g_audioThread->start();
-        qAddPostRoutine(stopAudioThread);
-    }
-    return g_audioThread;
+WavSound pcmAsWav(const PcmSound& pcm) {
+    WavSound sound;
+    sound.format.setSampleRate(pcm.sampleRate);
+    sound.format.setChannelCount(1);
+    sound.format.setSampleFormat(QAudioFormat::Int16);
+    sound.samples = QByteArray(reinterpret_cast<const char*>(pcm.samples.data()),
+                               static_cast<qsizetype>(pcm.samples.size() * sizeof(std::int16_t)));
+    return sound;
 }
 
 }  // namespace
 
 // Plays one sound at a time. Lives in the audio thread; every member runs there.
 class QtSound::Player final : public QObject {
+    Q_OBJECT
+
 public:
     explicit Player(std::shared_ptr<State> state) : m_state(std::move(state)) {}
-    ~Player() override { stop(); }
+    ~Player() override { stopPlaying(); }
 
-    void play(const QString& path) {
-        stop();
-        start(path);
-        ++m_state->handled;
+    void playFile(const QString& path, SoundId id) {
+        stopPlaying();
+        const WavResult read = readWav(path);
+        if (!read.sound)
+            reportUnplayable(path, read.error);
+        start(read.sound, id);
     }
 
-private:
-    void start(const QString& path) {
-        const WavResult read = readWav(path);
-        if (!read.sound) {
-            reportUnplayable(path, read.error);
-            return;
-        }
-        const WavSound& wav = *read.sound;
-        const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-        if (output.isNull() || !output.isFormatSupported(wav.format)) {
-            return;
-        }
+    void playPcm(const PcmSound& pcm, SoundId id) {
+        stopPlaying();
+        std::optional<WavSound> sound;
+        if (pcm.sampleRate > 0 && !pcm.samples.empty())
+            sound = pcmAsWav(pcm);
+        start(sound, id);
+    }
 
+    void stop(SoundId id) {
+        if (id == m_current)
+            stopPlaying();
+    }
+
+signals:
+    // Sound `id` ended by itself or plays nothing.
+    void ended(platform::SoundId id);
+
+private:
+    void start(const std::optional<WavSound>& sound, SoundId id) {
+        const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+        if (!sound || output.isNull() || !output.isFormatSupported(sound->format)) {
+            // Over at once: whoever waits for its end goes on.
+            emit ended(id);
+            return;
+        }
+        m_current = id;
         m_buffer = std::make_unique<QBuffer>();
-        m_buffer->setData(wav.samples);
+        m_buffer->setData(sound->samples);
         m_buffer->open(QIODevice::ReadOnly);
-        m_sink = std::make_unique<QAudioSink>(output, wav.format);
+        m_sink = std::make_unique<QAudioSink>(output, sound->format);
         QAudioSink* sink = m_sink.get();
         connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
             m_state->playing = state == QAudio::ActiveState;
@@ -106,29 +109,44 @@ private:
             // stopping gives the output stream back to the sound server.
             if (state == QAudio::IdleState) {
                 sink->stop();
+                endCurrent();
+            } else if (state == QAudio::StoppedState && sink->error() != QAudio::NoError) {
+                endCurrent();  // the output went away
             }
         });
         sink->start(m_buffer.get());
         m_state->playing = sink->state() == QAudio::ActiveState;
+        if (sink->state() == QAudio::StoppedState)
+            endCurrent();  // the output refused the stream
     }
 
-    void stop() {
+    // Once per sound, however its end is seen.
+    void endCurrent() {
+        if (const SoundId id = std::exchange(m_current, 0))
+            emit ended(id);
+    }
+
+    void stopPlaying() {
         if (m_sink) {
             m_sink->disconnect(this);
             m_sink->stop();
         }
         m_sink.reset();
         m_buffer.reset();
+        m_current = 0;
         m_state->playing = false;
     }
 
     std::shared_ptr<State> m_state;
     std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QAudioSink> m_sink;
+    SoundId m_current = 0;
 };
 
 QtSound::QtSound() : m_state(std::make_shared<State>()), m_player(new Player(m_state)) {
-    m_player->moveToThread(audioThread());
+    m_player->moveToThread(serviceThread(kAudioThread));
+    // Queued into this thread; gone with this object.
+    connect(m_player, &Player::ended, this, [this](SoundId id) { emit finished(id); });
 }
 
 QtSound::~QtSound() {
@@ -136,10 +154,29 @@ QtSound::~QtSound() {
     m_player->deleteLater();
 }
 
-void QtSound::play(const QString& path) {
+SoundId QtSound::post(std::function<void(Player&, SoundId)> request) {
+    const SoundId id = ++m_lastId;
     ++m_state->requested;
     QMetaObject::invokeMethod(
-        m_player, [player = m_player, path] { player->play(path); }, Qt::QueuedConnection);
+        m_player,
+        [player = m_player, state = m_state, request = std::move(request), id] {
+            request(*player, id);
+            ++state->handled;
+        },
+        Qt::QueuedConnection);
+    return id;
+}
+
+SoundId QtSound::play(const QString& path) {
+    return post([path](Player& player, SoundId id) { player.playFile(path, id); });
+}
+
+SoundId QtSound::playPcm(const PcmSound& sound) {
+    return post([sound](Player& player, SoundId id) { player.playPcm(sound, id); });
+}
+
+void QtSound::stop(SoundId id) {
+    post([id](Player& player, SoundId) { player.stop(id); });
 }
 
 bool QtSound::isSettled() const {
@@ -151,3 +188,5 @@ bool QtSound::isPlaying() const {
 }
 
 }  // namespace platform
+
+#include "qt_sound.moc"

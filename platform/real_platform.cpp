@@ -17,8 +17,8 @@ std::unique_ptr<Hotkeys> makeDesktopHotkeys() {
 RealPlatform::RealPlatform() : m_hotkeys(makeDesktopHotkeys()) {}
 
 Platform RealPlatform::platform() {
-    return {m_messageBoxes, m_inputBox, m_fileChooser, m_sound, *m_hotkeys,
-            m_numLock,      m_programs, m_directories, m_clock, m_random};
+    return {m_messageBoxes, m_inputBox,    m_fileChooser, m_sound,  *m_hotkeys, m_numLock,
+            m_programs,     m_directories, m_clock,       m_random, m_speech};
 }
 
 }  // namespace platform

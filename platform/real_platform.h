@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/espeak_speech.h"
 #include "platform/platform.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_sound.h"
@@ -38,6 +39,7 @@ private:
     QtDirectories m_directories;
     SystemClock m_clock;
     StdRandom m_random;
+    EspeakSpeech m_speech{m_sound};
 };
 
 }  // namespace platform

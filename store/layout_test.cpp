@@ -41,8 +41,8 @@ std::vector<std::string> namesOf(const std::vector<FieldDef>& fields) {
     return names;
 }
 
-// A fixture table and the version 2 its kind gets in these tests: one field
-// more, with an initial value.
+// A fixture table and the version after the current one that its kind gets
+// in these tests: one field more, with an initial value.
 struct Fixture {
     const char* name;
     std::string_view table;
@@ -81,7 +81,10 @@ protected:
         std::filesystem::copy_file(
             std::filesystem::path(STORE_TESTDATA_DIR) / (std::string(fixture.table) + ".db"),
             file());
-        m_nextLayouts = layoutsWith(fixture.table, 2, fixture.added, fixture.initial);
+        const auto* current = findLayout(tables::currentLayouts(), fixture.table);
+        ASSERT_NE(current, nullptr);
+        m_nextLayouts =
+            layoutsWith(fixture.table, current->version + 1, fixture.added, fixture.initial);
         RecordStore store(m_dir.path());
         ASSERT_TRUE(store.openTable(fixture.table, fixture.password));
         m_oldFields = store.fields();
@@ -111,17 +114,28 @@ protected:
         return seen;
     }
 
-    // The records as version 2 must hold them.
+    // The next layout, to which the tests upgrade the table of the build
+    // before versions: every field the table lacks is added, not only the
+    // fixture's.
+    const TableLayout& nextLayout() const { return *findLayout(m_nextLayouts, GetParam().table); }
+    int nextVersion() const { return nextLayout().version; }
+    std::vector<FieldDef> upgradedFields() const { return nextLayout().fields; }
+
+    // The records as the next version must hold them: the added fields with
+    // their initial values, or their kinds' empty values.
     Rows upgradedRecords() const {
+        const std::vector<FieldDef> fields = upgradedFields();
         Rows rows = m_records;
-        for (auto& row : rows)
-            row.push_back(GetParam().initial);
+        for (auto& row : rows) {
+            for (std::size_t i = m_oldFields.size(); i < fields.size(); ++i) {
+                Value value = Value::emptyOf(fields[i].kind);
+                for (const auto& [name, initial] : nextLayout().initialValues)
+                    if (name == fields[i].name)
+                        value = initial;
+                row.push_back(value);
+            }
+        }
         return rows;
-    }
-    std::vector<FieldDef> upgradedFields() const {
-        auto fields = m_oldFields;
-        fields.push_back(GetParam().added);
-        return fields;
     }
 
     // What this program knows, and what the next one will.
@@ -147,9 +161,14 @@ TEST_P(LayoutTest, ATableOfTheBuildBeforeVersionsOpensUnchangedAsVersion1) {
         EXPECT_EQ(seen.fields, m_oldFields);
         EXPECT_EQ(seen.records, m_records);
     }
+    // The layouts that came since only add fields after the old ones.
     const auto* layout = findLayout(tables::currentLayouts(), GetParam().table);
     ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(m_oldFields, layout->fields);
+    ASSERT_GE(layout->fields.size(), m_oldFields.size());
+    EXPECT_EQ(m_oldFields,
+              std::vector<FieldDef>(
+                  layout->fields.begin(),
+                  layout->fields.begin() + static_cast<std::ptrdiff_t>(m_oldFields.size())));
     EXPECT_EQ(fileBytes(file()), before);
 }
 
@@ -162,11 +181,11 @@ TEST_P(LayoutTest, AnUpgradeAddsTheNewFieldsWithTheirValuesAndRecordsTheVersion)
     ASSERT_TRUE(upgrade(store, &why)) << why.toString();
 
     // The open table follows, as it follows another process's change.
-    EXPECT_EQ(store.layoutVersion(), 2);
+    EXPECT_EQ(store.layoutVersion(), nextVersion());
     EXPECT_EQ(store.fields(), upgradedFields());
     EXPECT_TRUE(store.writeFields({{GetParam().added.name, GetParam().initial}}));
     const Seen seen = seenBy(m_nextLayouts);
-    EXPECT_EQ(seen.version, 2);
+    EXPECT_EQ(seen.version, nextVersion());
     EXPECT_EQ(seen.fields, upgradedFields());
     EXPECT_EQ(seen.records, upgradedRecords());
 
@@ -194,7 +213,7 @@ TEST_P(LayoutTest, CopiesKeepTheLayoutVersion) {
         ASSERT_TRUE(copy(store));
         RecordStore reader(m_dir.path(), {.layouts = &m_nextLayouts});
         ASSERT_TRUE(reader.openTable(target, GetParam().password));
-        EXPECT_EQ(reader.layoutVersion(), 2);
+        EXPECT_EQ(reader.layoutVersion(), nextVersion());
         EXPECT_EQ(reader.fields(), upgradedFields());
     }
 }
@@ -269,12 +288,12 @@ TEST_P(LayoutTest, AnUpgradeKilledAtAnyStepLeavesTheOldTableOrTheNewOne) {
             EXPECT_EQ(seen.fields, m_oldFields);
             EXPECT_EQ(seen.records, m_records);
         } else {
-            EXPECT_EQ(seen.version, 2);
+            EXPECT_EQ(seen.version, nextVersion());
             EXPECT_EQ(seen.fields, upgradedFields());
             EXPECT_EQ(seen.records, upgradedRecords());
         }
     }
-    EXPECT_EQ(versions, (std::set<int>{1, 2}));
+    EXPECT_EQ(versions, (std::set<int>{1, nextVersion()}));
 }
 
 TEST_P(LayoutTest, ATableOfANewerLayoutIsRefusedAndLeftAsItIs) {
@@ -301,7 +320,8 @@ TEST_P(LayoutTest, ATableOfANewerLayoutIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(fileBytes(file()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, LayoutTest, ::testing::ValuesIn(kFixtures), testsupport::ByName());
+INSTANTIATE_TEST_SUITE_P(Fixtures, LayoutTest, ::testing::ValuesIn(kFixtures),
+                         testsupport::ByName());
 
 // What an upgrade refuses, each leaving the table as it was.
 struct Refusal {
@@ -343,7 +363,7 @@ TEST_P(UpgradeRefusal, LeavesTheTableAsItWas) {
     const auto& refusal = GetParam();
     Layouts layouts = tables::currentLayouts();
     for (auto& layout : layouts) {
-        layout.version = 2;
+        ++layout.version;
         layout.fields.push_back({"新", FieldKind::Text});
     }
     RecordStore store(dir.path(), {.layouts = &layouts});
@@ -359,7 +379,8 @@ TEST_P(UpgradeRefusal, LeavesTheTableAsItWas) {
     EXPECT_EQ(fileBytes(file), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UpgradeRefusal, ::testing::ValuesIn(kRefusals), testsupport::ByName());
+INSTANTIATE_TEST_SUITE_P(Cases, UpgradeRefusal, ::testing::ValuesIn(kRefusals),
+                         testsupport::ByName());
 
 }  // namespace
 }  // namespace store

@@ -37,6 +37,8 @@ const std::vector<FieldDef>& sysParaLayout() {
             text(kAutoNext),   text(kAnswerHint), text(kKeypadSwitch)};
         for (std::string_view key : hotkeyFields())
             fields.push_back(number(key));
+        fields.push_back(text(kReadAloud));
+        fields.push_back(text(kShuffleOptions));
         return fields;
     }();
     return layout;
@@ -77,7 +79,8 @@ const std::vector<FieldDef>& userLayout() {
 
 const Layouts& currentLayouts() {
     static const Layouts layouts = {
-        {std::string(kSysPara), kFirstLayoutVersion, sysParaLayout(), {}},
+        // Version 2's switches start empty, which reads as off.
+        {std::string(kSysPara), kSysParaLayoutVersion, sysParaLayout(), {}},
         {std::string(kLicenceClasses), kFirstLayoutVersion, licenceClassLayout(), {}},
         {std::string(kCategories), kFirstLayoutVersion, categoryLayout(), {}},
         {std::string(kExamScheme), kFirstLayoutVersion, examSchemeLayout(), {}},

@@ -57,6 +57,10 @@ inline constexpr std::string_view kKeyNext = "下一题";
 inline constexpr std::string_view kKeySkip = "不会做";
 inline constexpr std::string_view kKeyHelp = "帮助";
 inline constexpr std::string_view kKeyHandIn = "交卷";
+// Added by layout version 2 (empty in an upgraded table). A table of
+// version 1 has neither.
+inline constexpr std::string_view kReadAloud = "语音朗读";
+inline constexpr std::string_view kShuffleOptions = "选项乱序";
 
 // 准驾车型
 inline constexpr std::string_view kLicenceClass = "准驾车型";
@@ -94,6 +98,9 @@ const std::vector<std::string_view>& hotkeyFields();
 // Their codes as shipped: keypad 1..6, +, Enter, -, *, /.
 const std::vector<int>& defaultHotkeyCodes();
 
+// The current sys_para layout: version 1's fields (school, pass mark, times,
+// switches, the eleven hotkeys), then the two switches of version 2.
+inline constexpr int kSysParaLayoutVersion = 2;
 const std::vector<FieldDef>& sysParaLayout();
 const std::vector<FieldDef>& licenceClassLayout();
 const std::vector<FieldDef>& categoryLayout();

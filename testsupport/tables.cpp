@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -81,7 +82,18 @@ std::vector<store::Value> record(const SysPara& p) {
                                         p.autoNext,   p.hint,     p.keypad};
     for (int code : p.hotkeyCodes)
         values.emplace_back(code);
+    values.emplace_back(p.readAloud);
+    values.emplace_back(p.shuffleOptions);
     return values;
+}
+
+std::vector<store::FieldDef> sysParaVersion1Layout() {
+    std::vector<store::FieldDef> layout = tables::sysParaLayout();
+    std::erase_if(layout, [](const store::FieldDef& field) {
+        return field.name == tables::field::kReadAloud ||
+               field.name == tables::field::kShuffleOptions;
+    });
+    return layout;
 }
 
 namespace {
@@ -119,8 +131,11 @@ bool makeBank(store::RecordStore& store, std::string_view name,
 bool makeSysPara(store::RecordStore& store, const std::vector<SysPara>& records,
                  const std::vector<store::FieldDef>& layout) {
     std::vector<std::vector<store::Value>> values;
-    for (const SysPara& p : records)
-        values.push_back(record(p));
+    for (const SysPara& p : records) {
+        std::vector<store::Value> all = record(p);
+        all.resize(std::min(all.size(), layout.size()));
+        values.push_back(std::move(all));
+    }
     return makeTable(store, tables::kSysPara, layout, values, tables::kAccessPassword);
 }
 

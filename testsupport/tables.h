@@ -95,10 +95,18 @@ struct SysPara {
     double passMark = 90;
     double examMinutes = 45;
     std::vector<int> hotkeyCodes = store::tables::defaultHotkeyCodes();
+    // The switches of layout version 2.
+    std::string readAloud{};
+    std::string shuffleOptions{};
 };
 
-// sys_para's record: school, pass mark, times, switches, then the hotkeys.
+// sys_para's record: school, pass mark, times, switches, the hotkeys, then
+// the switches of version 2. A table of layout version 1 takes the values
+// of its own fields and ignores the rest.
 std::vector<store::Value> record(const SysPara& parameters);
+// The sys_para layout of version 1, that of every table before the version
+// 2 switches: what a school's table written by an older build holds.
+std::vector<store::FieldDef> sysParaVersion1Layout();
 
 struct LicenceClass {
     std::string name;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/logic/modes.h"
+#include "client/logic/option_order.h"
 #include "client/logic/run_state.h"
 #include "client/logic/session_clock.h"
 #include "client/logic/texts.h"
@@ -254,6 +255,9 @@ DrawResult startExamTables(store::RecordStore& store, RunState& state, platform:
     DrawResult result = prepareWorkingCopy(store, state);
     if (result == DrawResult::Ok)
         result = drawExamPaper(store, state, random);
+    std::vector<OptionOrder> orders;
+    if (result == DrawResult::Ok && !applyOptionOrder(store, state, random, &orders))
+        result = DrawResult::PaperFailed;
     if (result != DrawResult::Ok) {
         store.closeAllTables();
         return result;
@@ -261,7 +265,13 @@ DrawResult startExamTables(store::RecordStore& store, RunState& state, platform:
     store.goFirst();
     state.sessionMode = SessionMode::Exam;
     state.paperScored = false;
+    state.flags.clear();
+    // Made from the paper as the candidate sees it, with each question's order.
     state.examRecord = ExamRecord::ofPaper(store);
+    for (std::size_t i = 0; i < orders.size(); ++i)
+        if (!orders[i].empty())
+            state.examRecord.setOptionOrder(static_cast<std::int64_t>(i) + 1,
+                                            orderLetters(orders[i]));
     startExamClock(state);
     state.sessionQuestionCount = sessionCount(state.examRecord.size());
     return DrawResult::Ok;

@@ -79,9 +79,11 @@ DrawResult drawExamPaper(store::RecordStore& store, const RunState& state,
                          platform::Random& random);
 
 // The table work of startExam after the candidate confirmed: a new working
-// copy and paper. On Ok the paper is current on its first record and the run
-// state is set for a running exam: sessionMode Exam, the countdown from
-// examMinutes (session_clock.h), clockMinutes 0, paperScored false and
+// copy and paper, its choice options in a new order with 选项乱序 on
+// (option_order.h). On Ok the paper is current on its first record and the
+// run state is set for a running exam: sessionMode Exam, the exam's record
+// made from the paper, no flags, the countdown from examMinutes
+// (session_clock.h), clockMinutes 0, paperScored false and
 // sessionQuestionCount the paper's size. On failure the run state is
 // unchanged and all tables are closed.
 DrawResult startExamTables(store::RecordStore& store, RunState& state, platform::Random& random);

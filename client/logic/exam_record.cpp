@@ -13,7 +13,8 @@ ExamRecord ExamRecord::ofPaper(store::RecordStore& store) {
     std::vector<RecordedQuestion> questions;
     questions.reserve(rows.size());
     for (const auto& row : rows)
-        questions.push_back({row[0].number(), row[1].text(), row[2].text()});
+        questions.push_back(
+            {.type = row[0].number(), .correctAnswer = row[1].text(), .answer = row[2].text()});
     return ExamRecord(std::move(questions));
 }
 
@@ -27,6 +28,13 @@ bool ExamRecord::setAnswer(std::int64_t number, std::string answer) {
     if (number < 1 || number > size())
         return false;
     m_questions[static_cast<std::size_t>(number - 1)].answer = std::move(answer);
+    return true;
+}
+
+bool ExamRecord::setOptionOrder(std::int64_t number, std::string order) {
+    if (number < 1 || number > size())
+        return false;
+    m_questions[static_cast<std::size_t>(number - 1)].optionOrder = std::move(order);
     return true;
 }
 

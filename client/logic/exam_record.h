@@ -18,8 +18,13 @@ namespace client {
 
 struct RecordedQuestion {
     double type = 0;
+    // As shown: with options in a new order (option_order.h), the letter the
+    // right option shows under, and the letter the candidate chose.
     std::string correctAnswer;
     std::string answer;
+    // The bank's letters of the options in the order shown ("CADB"); empty
+    // when they are shown in the bank's order.
+    std::string optionOrder{};
 
     bool operator==(const RecordedQuestion&) const = default;
 };
@@ -41,6 +46,7 @@ public:
     const RecordedQuestion* question(std::int64_t number) const;
     // False, with nothing kept, outside the paper.
     bool setAnswer(std::int64_t number, std::string answer);
+    bool setOptionOrder(std::int64_t number, std::string order);
     const std::vector<RecordedQuestion>& questions() const { return m_questions; }
 
 private:

@@ -99,4 +99,11 @@ std::optional<NavigationResult> onSliderMoved(store::RecordStore& store, const R
     return goToQuestion(store, position);
 }
 
+std::optional<NavigationResult> goToQuestionNumber(store::RecordStore& store, const RunState& state,
+                                                   int number) {
+    if (!gridNavigationAllowed(state.sessionMode) || number < 1 || number > store.recordCount())
+        return std::nullopt;
+    return goToQuestion(store, number);
+}
+
 }  // namespace client

@@ -54,4 +54,9 @@ std::optional<NavigationResult> onGridCellClicked(store::RecordStore& store, con
 std::optional<NavigationResult> onSliderMoved(store::RecordStore& store, const RunState& state,
                                               int position);
 
+// Goes to question `number` as a click on its cell does. nullopt, with
+// nothing moved, while idle or for a number outside the session table.
+std::optional<NavigationResult> goToQuestionNumber(store::RecordStore& store, const RunState& state,
+                                                   int number);
+
 }  // namespace client

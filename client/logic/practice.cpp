@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/logic/modes.h"
+#include "client/logic/option_order.h"
 #include "client/logic/run_state.h"
 #include "client/logic/session_clock.h"
 #include "contract/expects.h"
@@ -16,11 +17,16 @@ using store::Condition;
 
 namespace {
 
-DrawResult filteredWorkingCopy(store::RecordStore& store, const RunState& state) {
+// The practice set of every practice start, its options in a new order when
+// the school wants it: the shuffled and targeted sets are copied from it.
+DrawResult filteredWorkingCopy(store::RecordStore& store, const RunState& state,
+                               platform::Random& random) {
     store.closeAllTables();
     DrawResult result = prepareWorkingCopy(store, state);
     if (result == DrawResult::Ok)
         result = removeUnexaminedCategories(store, state);
+    if (result == DrawResult::Ok && !applyOptionOrder(store, state, random))
+        result = DrawResult::WorkingCopyFailed;
     return result;
 }
 
@@ -40,13 +46,14 @@ DrawResult begin(store::RecordStore& store, RunState& state, SessionMode session
 
 }  // namespace
 
-DrawResult startSequentialPractice(store::RecordStore& store, RunState& state) {
-    return begin(store, state, SessionMode::Sequential, filteredWorkingCopy(store, state));
+DrawResult startSequentialPractice(store::RecordStore& store, RunState& state,
+                                   platform::Random& random) {
+    return begin(store, state, SessionMode::Sequential, filteredWorkingCopy(store, state, random));
 }
 
 DrawResult startRandomPractice(store::RecordStore& store, RunState& state,
                                platform::Random& random) {
-    DrawResult result = filteredWorkingCopy(store, state);
+    DrawResult result = filteredWorkingCopy(store, state, random);
     if (result == DrawResult::Ok)
         result = shuffleWorkingCopy(store, random);
     return begin(store, state, SessionMode::Random, result);
@@ -70,8 +77,9 @@ DrawResult makeTargetedSet(store::RecordStore& store) {
     return DrawResult::Ok;
 }
 
-DrawResult startTargetedPractice(store::RecordStore& store, RunState& state) {
-    DrawResult result = filteredWorkingCopy(store, state);
+DrawResult startTargetedPractice(store::RecordStore& store, RunState& state,
+                                 platform::Random& random) {
+    DrawResult result = filteredWorkingCopy(store, state, random);
     if (result == DrawResult::Ok)
         result = makeTargetedSet(store);
     result = begin(store, state, SessionMode::Targeted, result);

@@ -5,9 +5,11 @@
 // shown with drawMessage() (exam_draw.h) and ends the client.
 //
 // The practice set is always the candidate's bank without the categories
-// the scheme excludes for the class (removeUnexaminedCategories). 答案 and
-// 程度 come from the bank as they are; only targeted practice's later
-// passes clear 答案.
+// the scheme excludes for the class (removeUnexaminedCategories), with its
+// choice options in a new order when 选项乱序 is on (option_order.h; a table
+// that cannot take them is a WorkingCopyFailed). 答案 and 程度 come from the
+// bank as they are; only targeted practice's later passes clear 答案. `random`
+// draws the option orders (and the shuffle).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +26,8 @@ struct RunState;
 
 // 顺序出题: jiaxiao_tmp in bank order, 编号 as in the bank. On Ok jiaxiao_tmp
 // is current on its first record, sessionMode is Sequential and the clock reads 0:00.
-DrawResult startSequentialPractice(store::RecordStore& store, RunState& state);
+DrawResult startSequentialPractice(store::RecordStore& store, RunState& state,
+                                   platform::Random& random);
 
 // 随机出题: the same set shuffled into jiaxiao_sj, 编号 1..N in the new order,
 // a fresh order at every start. On Ok jiaxiao_sj is current on its first
@@ -45,7 +48,8 @@ DrawResult makeTargetedSet(store::RecordStore& store);
 // filter and jiaxiao_ydfs. On Ok jiaxiao_ydfs is current on its first record,
 // sessionMode Targeted, the clock reads 0:00 and questionSeconds is 0 (the window
 // starts 时钟3 too).
-DrawResult startTargetedPractice(store::RecordStore& store, RunState& state);
+DrawResult startTargetedPractice(store::RecordStore& store, RunState& state,
+                                 platform::Random& random);
 
 // The next pass while targeted practice runs: drops the questions of
 // jiaxiao_ydfs with 程度 1 and clears 答案 in the rest (程度 stays), as one

@@ -59,7 +59,7 @@ protected:
 TEST_F(ClientPractice, SequentialKeepsBankOrderWithoutExcludedCategories) {
     makeBank(2);
     m_state.clockSeconds = 17;
-    ASSERT_EQ(startSequentialPractice(m_store, m_state), DrawResult::Ok);
+    ASSERT_EQ(startSequentialPractice(m_store, m_state, m_random), DrawResult::Ok);
     EXPECT_EQ(m_store.currentTableName(), tables::kWorkingCopy);
     EXPECT_FALSE(m_store.isOpen(tables::kExamScheme));
     EXPECT_EQ(textColumn(m_store, field::kText),
@@ -72,7 +72,7 @@ TEST_F(ClientPractice, SequentialKeepsBankOrderWithoutExcludedCategories) {
 
 TEST_F(ClientPractice, RandomShufflesTheSameSetAtEveryStart) {
     makeBank(6);
-    ASSERT_EQ(startSequentialPractice(m_store, m_state), DrawResult::Ok);
+    ASSERT_EQ(startSequentialPractice(m_store, m_state, m_random), DrawResult::Ok);
     const std::vector<std::string> set = textColumn(m_store, field::kText);
 
     ASSERT_EQ(startRandomPractice(m_store, m_state, m_random), DrawResult::Ok);
@@ -96,7 +96,7 @@ TEST_F(ClientPractice, TargetedPassesDropMasteredQuestions) {
     makeBank(5);
     EXPECT_FALSE(targetedPracticeContinues(m_state));
     m_state.questionSeconds = 9;
-    ASSERT_EQ(startTargetedPractice(m_store, m_state), DrawResult::Ok);
+    ASSERT_EQ(startTargetedPractice(m_store, m_state, m_random), DrawResult::Ok);
     EXPECT_EQ(m_store.currentTableName(), tables::kTargeted);
     EXPECT_FALSE(m_store.isOpen(tables::kWorkingCopy));
     ASSERT_EQ(m_store.recordCount(), 10);
@@ -133,26 +133,26 @@ TEST_F(ClientPractice, TargetedPassesDropMasteredQuestions) {
 
 TEST_F(ClientPractice, FreshTargetedStartDiscardsTheOldSet) {
     makeBank(2);
-    ASSERT_EQ(startTargetedPractice(m_store, m_state), DrawResult::Ok);
+    ASSERT_EQ(startTargetedPractice(m_store, m_state, m_random), DrawResult::Ok);
     answer(1, "A", 1);
     ASSERT_EQ(continueTargetedPractice(m_store, m_state), DrawResult::Ok);
     ASSERT_EQ(m_store.recordCount(), 3);
 
     m_state.sessionMode = SessionMode::Review;
-    ASSERT_EQ(startTargetedPractice(m_store, m_state), DrawResult::Ok);
+    ASSERT_EQ(startTargetedPractice(m_store, m_state, m_random), DrawResult::Ok);
     EXPECT_EQ(m_store.recordCount(), 4);
 }
 
 TEST_F(ClientPractice, MissingTablesFail) {
     makeBank(2);
     m_state.bankFile = "missing";
-    EXPECT_EQ(startSequentialPractice(m_store, m_state), DrawResult::WorkingCopyFailed);
+    EXPECT_EQ(startSequentialPractice(m_store, m_state, m_random), DrawResult::WorkingCopyFailed);
     EXPECT_EQ(m_state.sessionMode, SessionMode::Idle);
 
     m_state.bankFile = tables::kCarBank;
     std::filesystem::remove(m_store.tablePath(tables::kExamScheme));
     EXPECT_EQ(startRandomPractice(m_store, m_state, m_random), DrawResult::SchemeFailed);
-    EXPECT_EQ(startTargetedPractice(m_store, m_state), DrawResult::SchemeFailed);
+    EXPECT_EQ(startTargetedPractice(m_store, m_state, m_random), DrawResult::SchemeFailed);
     EXPECT_EQ(m_store.currentTableName(), "");
     EXPECT_EQ(continueTargetedPractice(m_store, m_state), DrawResult::TargetedFailed);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/logic/exam_record.h"
+#include "client/logic/flags.h"
 #include "client/logic/modes.h"
 #include "config/logic/system_parameters.h"
 
@@ -39,6 +40,8 @@ struct RunState {
     // The running exam as the client recorded it (exam_record.h); empty
     // outside an exam and its review.
     ExamRecord examRecord{};
+    // The questions flagged in the running exam (flags.h); empty otherwise.
+    ExamFlags flags{};
 
     // sys_para, read once at start (config/logic/system_parameters.h).
     config::SystemParameters parameters{};

@@ -41,6 +41,7 @@ bool beginScoring(RunState& state) {
     if (state.paperScored)
         return false;
     state.paperScored = true;
+    state.flags.clear();
     return true;
 }
 

@@ -44,9 +44,10 @@ enum class ConfirmChoice { HandIn, Continue, Closed };
 // this never scores it twice.
 bool scoreAfterConfirmation(ConfirmChoice choice, const RunState& state);
 
-// Marks the running exam's paper as being scored; false when it was already
-// (a second hand-in crossing the first, e.g. the time-up under the result
-// report), and the caller then does nothing.
+// Marks the running exam's paper as being scored and drops its flags (the
+// exam is over); false when it was already (a second hand-in crossing the
+// first, e.g. the time-up under the result report), and the caller then does
+// nothing.
 bool beginScoring(RunState& state);
 
 struct PaperCounts {

@@ -172,6 +172,23 @@ inline constexpr std::string_view kTitleWeekday = " 星期";
 inline constexpr std::string_view kWeekdayNames[] = {"日", "一", "二", "三", "四", "五", "六"};
 inline constexpr std::string_view kTimeSeparator = "：";
 
+// ---- Reading aloud: what ends a sentence, and the pause put after a line
+// that does not end one ----
+inline constexpr std::string_view kSentenceEnds[] = {"。", "？", "！", "?", "!", "."};
+inline constexpr std::string_view kSpokenPause = "。";
+
+// ---- The aids' keys, named in status bar pane 1: "F5/小键盘7 朗读(开)" ----
+inline constexpr std::string_view kFunctionKeyPrefix = "F";
+inline constexpr std::string_view kKeypadPrefix = "小键盘";
+inline constexpr std::string_view kKeyAlternative = "/";
+inline constexpr std::string_view kAidKeyGap = " ";
+inline constexpr std::string_view kAidGap = "  ";
+inline constexpr std::string_view kAidReadingOn = "朗读(开)";
+inline constexpr std::string_view kAidReadingOff = "朗读(关)";
+inline constexpr std::string_view kAidRepeat = "重读";
+inline constexpr std::string_view kAidFlag = "标记";
+inline constexpr std::string_view kAidNextFlagged = "下一标记";
+
 // ---- Sounds, relative to the program directory ----
 inline constexpr std::string_view kSoundRight = "wav/yes.wav";
 inline constexpr std::string_view kSoundWrong = "wav/no.wav";

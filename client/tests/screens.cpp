@@ -256,9 +256,10 @@ int main(int argc, char* argv[]) {
     platform::FakePlatform fake;
     platform::QtMessageBoxes messageBoxes;
     platform::Platform services = fake.platform();
-    platform::Platform withRealBoxes{
-        messageBoxes,     services.inputBox, services.fileChooser, services.sound, services.hotkeys,
-        services.numLock, services.programs, services.directories, services.clock, services.random};
+    platform::Platform withRealBoxes{messageBoxes,      services.inputBox,    services.fileChooser,
+                                     services.sound,    services.hotkeys,     services.numLock,
+                                     services.programs, services.directories, services.clock,
+                                     services.random,   services.speech};
     client::MainWindow window(state, store, withRealBoxes, [] {});
     if (!window.start()) {
         std::fprintf(stderr, "client_screens: start-up failed\n");

@@ -198,7 +198,16 @@ private slots:
             window.show();
             QVERIFY(window.startedUp());
             QCOMPARE(control<QLabel>(window, "标签11")->isVisible(), hintShown);
-            QCOMPARE(fixture.fake.hotkeys.registeredKeys().size(), hotkeysOn ? 11u : 0u);
+            // The eleven of sys_para, then the aids' keypad keys.
+            std::vector<int> registered;
+            if (hotkeysOn) {
+                registered = store::tables::defaultHotkeyCodes();
+                const std::vector<int>& codes = registered;
+                const std::vector<std::int16_t> shipped(codes.begin(), codes.end());
+                for (const AidKey& key : aidKeys(true, shipped))
+                    registered.push_back(key.keypadCode);
+            }
+            QCOMPARE(fixture.fake.hotkeys.registeredKeys(), registered);
             QCOMPARE(fixture.fake.numLock.isOn(), hotkeysOn);
             QCOMPARE(fixture.fake.numLock.toggles(), hotkeysOn ? 1 : 0);
             if (!hotkeysOn)

@@ -46,8 +46,8 @@ struct DesktopClient : ClientFixture {
 
     platform::Platform desktopPlatform() {
         const platform::Platform p = platform();
-        return {p.messageBoxes, p.inputBox, p.fileChooser, p.sound, *hotkeys,
-                numLock,        p.programs, p.directories, p.clock, p.random};
+        return {p.messageBoxes, p.inputBox,    p.fileChooser, p.sound,  *hotkeys, numLock,
+                p.programs,     p.directories, p.clock,       p.random, p.speech};
     }
 
     std::string answer() { return store().readText(field::kAnswer); }

@@ -55,7 +55,7 @@ struct KeypadClient : ClientFixture {
     platform::Platform withRealBoxes() {
         const platform::Platform p = platform();
         return {boxes,     p.inputBox, p.fileChooser, p.sound, p.hotkeys,
-                p.numLock, p.programs, p.directories, p.clock, p.random};
+                p.numLock, p.programs, p.directories, p.clock, p.random, p.speech};
     }
 
     void press(const std::vector<int>& keys) {

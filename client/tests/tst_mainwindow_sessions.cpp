@@ -101,8 +101,8 @@ private:
 
 platform::Platform withBoxes(SignedIn& fixture, platform::MessageBoxes& boxes) {
     const platform::Platform p = fixture.platform();
-    return {boxes,     p.inputBox, p.fileChooser, p.sound, p.hotkeys,
-            p.numLock, p.programs, p.directories, p.clock, p.random};
+    return {boxes,      p.inputBox,    p.fileChooser, p.sound,  p.hotkeys, p.numLock,
+            p.programs, p.directories, p.clock,       p.random, p.speech};
 }
 
 // Makes `questions` the running exam's paper in this order, as startExam would.

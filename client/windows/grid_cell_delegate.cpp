@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "client/logic/presentation.h"
+#include "client/windows/flag_mark.h"
 #include "client/windows/qt_text.h"
 
 namespace client {
@@ -102,6 +103,8 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                           mark.isEmpty() ? number : number + QLatin1Char(' ') + mark);
     }
     painter->restore();
+    if (m_flagged && m_flagged(index))
+        paintFlagMark(*painter, cell.rect);
 }
 
 QSize GridCellDelegate::sizeHint(const QStyleOptionViewItem& option,

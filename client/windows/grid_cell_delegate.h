@@ -8,6 +8,7 @@
 
 #include <QStyledItemDelegate>
 #include <cstdint>
+#include <functional>
 
 #include "client/logic/display_sizes.h"
 
@@ -24,6 +25,11 @@ public:
     // the texts out again.
     void setCellSize(int columnWidth, int rowHeight);
     void setQuestionCount(std::int64_t count);
+    // Says whether the question in a cell is flagged; its cell then gets the
+    // flag mark (flag_mark.h).
+    void setFlagged(std::function<bool(const QModelIndex&)> flagged) {
+        m_flagged = std::move(flagged);
+    }
     const CellTextLayout& layout() const { return m_layout; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -42,6 +48,7 @@ private:
     int m_rowHeight = 0;
     int m_digits = 0;
     CellTextLayout m_layout;
+    std::function<bool(const QModelIndex&)> m_flagged;
 };
 
 }  // namespace client

@@ -28,19 +28,24 @@
 #include <tuple>
 
 #include "client/logic/display_sizes.h"
+#include "client/logic/flags.h"
 #include "client/logic/practice.h"
 #include "client/logic/presentation.h"
 #include "client/logic/rate_cache.h"
+#include "client/logic/reading.h"
 #include "client/logic/scoring.h"
 #include "client/logic/session_clock.h"
 #include "client/logic/startup.h"
 #include "client/logic/texts.h"
 #include "client/logic/window_layout.h"
+#include "client/windows/aid_key_bindings.h"
 #include "client/windows/candidate_sign_in_window.h"
+#include "client/windows/flag_mark.h"
 #include "client/windows/grid_cell_delegate.h"
 #include "client/windows/hand_in_confirm_window.h"
 #include "client/windows/picture_box.h"
 #include "client/windows/qt_text.h"
+#include "client/windows/reading_aloud.h"
 #include "client/windows/toolbar_icons.h"
 #include "store/tables.h"
 
@@ -131,6 +136,7 @@ void MainWindow::createControls() {
     createGridArea();
     createStatusBar();
     createTimers();
+    createAids();
 
     // Receives the keypad notifications; never seen by the candidate.
     m_hotkeyLabel = makeLabel(this, "标签12", text::kHotkeyLabel, {700, 740});
@@ -378,6 +384,7 @@ bool MainWindow::onMainWindowCreated(QWidget* signInWindow) {
     m_hint->clear();
     if (m_state.parameters.keypadOn())
         registerKeypadHotkeys(m_state.parameters.hotkeyCodes);
+    startAids();
     m_companyPane->setText(qtText(companyPane()));
     m_candidatePane->setText(qtText(candidatePane(m_state)));
 
@@ -414,6 +421,9 @@ void MainWindow::registerKeypadHotkeys(std::span<const std::int16_t> codes) {
 void MainWindow::onMainWindowDestroyed() {
     if (m_platform.numLock.isOn())
         m_platform.numLock.toggle();
+    delete m_aidKeys;
+    m_aidKeys = nullptr;
+    m_reading->cleared();
     m_store.closeAllTables();
     for (int id : m_state.hotkeyIds)
         m_platform.hotkeys.unregisterHotkey(id);
@@ -456,6 +466,8 @@ void MainWindow::resetToIdle() {
     m_store.closeAllTables();
     m_state.sessionMode = SessionMode::Idle;
     m_state.examRecord = {};
+    m_state.flags.clear();
+    m_reading->cleared();
     m_state.questionSeconds = 0;
     m_state.clockSeconds = 0;
     m_state.clockMinutes = 0;
@@ -536,6 +548,7 @@ void MainWindow::showQuestion() {
     }
     const QuestionRecord question = readQuestion(m_store, m_state);
     const QuestionView view = presentQuestion(question, m_state.sessionMode, m_slider->value());
+    m_spokenQuestion = spokenText(questionKind(question.type), question.text);
     m_questionNumber->setText(QString::number(question.recordNumber));
     applyTypeSetup(view.type);
     m_questionText->setPlainText(qtText(view.questionText));
@@ -565,6 +578,7 @@ void MainWindow::showQuestion() {
 // ---- Answers and navigation ----
 
 void MainWindow::answer(AnswerButton button) {
+    m_reading->interrupt();
     const std::optional<AnswerOutcome> outcome = m_rateCache.recordAnswer(m_store, m_state, button);
     if (!outcome)
         return;
@@ -586,8 +600,10 @@ void MainWindow::applyNavigation(const NavigationResult& result) {
         m_questionClock->start(kTickMs);
     setSliderPosition(result.sliderPosition);
     m_grid->setCurrentCell(result.cell.row, result.cell.column);
-    if (result.showQuestion)
+    if (result.showQuestion) {
         showQuestion();
+        readShownQuestion();
+    }
 }
 
 void MainWindow::nextQuestion() {
@@ -646,7 +662,7 @@ void MainWindow::startSequentialPractice() {
     if (handInBusy() || !confirm(text::kAskSequential))
         return;
     showPracticeLabels();
-    if (!sessionTablesReady(client::startSequentialPractice(m_store, m_state)))
+    if (!sessionTablesReady(client::startSequentialPractice(m_store, m_state, m_platform.random)))
         return;
     m_sessionClock->start(kTickMs);
     presentSession();
@@ -671,7 +687,7 @@ void MainWindow::startTargetedPractice() {
             return;
     } else {
         if (!confirm(text::kAskTargeted) ||
-            !sessionTablesReady(client::startTargetedPractice(m_store, m_state)))
+            !sessionTablesReady(client::startTargetedPractice(m_store, m_state, m_platform.random)))
             return;
         m_sessionClock->start(kTickMs);
     }
@@ -700,11 +716,13 @@ void MainWindow::presentSession() {
     buildAnswerGrid();
     activateWindow();
     showQuestion();
+    readShownQuestion();
 }
 
 // ---- Hand-in ----
 
 void MainWindow::handIn() {
+    m_reading->interrupt();
     switch (handInStep(m_state.sessionMode)) {
         case HandInStep::Ignore:
             return;
@@ -774,6 +792,7 @@ void MainWindow::startReview() {
     m_grid->setCurrentCell(0, 0);
     setSliderPosition(1);
     showQuestion();
+    readShownQuestion();
 }
 
 void MainWindow::endSession() {
@@ -788,7 +807,7 @@ void MainWindow::setSliderPosition(int position) {
 }
 
 void MainWindow::playSound(std::string_view relative) {
-    m_platform.sound.play(qtText(programFile(m_state, relative)));
+    m_reading->playEffect(qtText(programFile(m_state, relative)));
 }
 
 void MainWindow::showMessage(std::string_view message) {
@@ -854,6 +873,7 @@ void MainWindow::onHotkey(int id) {
     if (id == platform::Hotkeys::kNoHotkey || found == m_state.hotkeyIds.end())
         return;
     const auto position = static_cast<std::size_t>(found - m_state.hotkeyIds.begin());
+    m_reading->interrupt();
     // Under a modal window the keys answer that window and nothing else: no
     // answer to the question under it, no second window over it.
     if (position < kHotkeyRoles.size() && m_modalKeypad.takeHotkey(kHotkeyRoles[position]))
@@ -898,6 +918,62 @@ void MainWindow::onSessionClockTick() {
 
 void MainWindow::onQuestionTimerTick() {
     client::onQuestionTimerTick(m_state);
+}
+
+// ---- The candidate's aids ----
+
+void MainWindow::createAids() {
+    m_reading = new ReadingAloud(m_platform.sound, m_platform.speech, this);
+    m_reading->watchKeys(*this);
+    // A cell names its question by the number its text begins with, as for a click.
+    m_cellDelegate->setFlagged([this](const QModelIndex& cell) {
+        return m_state.flags.isFlagged(cellNumber(stdText(cell.data().toString())));
+    });
+}
+
+// After the parameters and the eleven hotkeys: the aids take no key of theirs.
+void MainWindow::startAids() {
+    m_reading->setOn(m_state.parameters.readAloudOn());
+    m_aidKeys =
+        new AidKeyBindings(*this, m_platform.hotkeys,
+                           aidKeys(m_state.parameters.keypadOn(), m_state.parameters.hotkeyCodes),
+                           [this](AidAction action) { onAidKey(action); });
+    showAidKeys();
+}
+
+void MainWindow::onAidKey(AidAction action) {
+    switch (action) {
+        case AidAction::ToggleReading:
+            m_reading->toggle();
+            showAidKeys();
+            return;
+        case AidAction::RepeatReading:
+            m_reading->repeat();
+            return;
+        case AidAction::ToggleFlag:
+            m_reading->interrupt();
+            if (client::toggleFlag(m_store, m_state))
+                m_grid->viewport()->update();
+            return;
+        case AidAction::NextFlagged:
+            m_reading->interrupt();
+            if (const auto result = nextFlaggedQuestion(m_store, m_state))
+                applyNavigation(*result);
+            return;
+    }
+}
+
+void MainWindow::showAidKeys() {
+    m_middlePane->setText(
+        qtText(aidKeyLine(aidKeys(m_state.parameters.keypadOn(), m_state.parameters.hotkeyCodes),
+                          m_reading->isOn())));
+}
+
+// A question put on screen anew; a question shown again after its answer is
+// not read again.
+void MainWindow::readShownQuestion() {
+    if (m_state.sessionMode != SessionMode::Idle)
+        m_reading->questionShown(m_spokenQuestion);
 }
 
 // ---- Layout ----

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "client/logic/aid_keys.h"
 #include "client/logic/answers.h"
 #include "client/logic/exam_draw.h"
 #include "client/logic/modes.h"
@@ -34,8 +35,10 @@ class QToolBar;
 
 namespace client {
 
+class AidKeyBindings;
 class GridCellDelegate;
 class PictureBox;
+class ReadingAloud;
 
 class MainWindow final : public QWidget {
 public:
@@ -129,6 +132,13 @@ private:
     // Every box of the main window: with the line of the keypad keys that answer it.
     platform::Answer showBox(QWidget* parent, const platform::Message& message);
 
+    // The candidate's aids: reading aloud, flags and their keys.
+    void createAids();
+    void startAids();
+    void onAidKey(AidAction action);
+    void showAidKeys();
+    void readShownQuestion();
+
     void showPracticeLabels();
     bool sessionTablesReady(DrawResult result);
     void presentSession();
@@ -193,6 +203,10 @@ private:
     QLabel* m_rateCaption = nullptr;   // 标签9
     QLabel* m_rate = nullptr;          // 标签10
     QLabel* m_hotkeyLabel = nullptr;   // 标签12
+
+    ReadingAloud* m_reading = nullptr;
+    AidKeyBindings* m_aidKeys = nullptr;
+    std::string m_spokenQuestion;  // the question on screen, as read aloud
 
     QTimer* m_titleClock = nullptr;     // 时钟1
     QTimer* m_sessionClock = nullptr;   // 时钟2

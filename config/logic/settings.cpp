@@ -32,6 +32,8 @@ SystemParameters initialSettings() {
     settings.setAutoNext(false);
     settings.setHintTicked(false);
     settings.setKeypadOn(false);
+    settings.setReadAloud(false);
+    settings.setShuffleOptions(false);
     const std::vector<int>& codes = store::tables::defaultHotkeyCodes();
     for (std::size_t i = 0; i < kHotkeyCount && i < codes.size(); ++i)
         settings.hotkeyCodes[i] = store::toInt16(codes[i]);

@@ -29,8 +29,9 @@ struct LoadResult {
 };
 
 // Reads the first record of sys_para (readSystemParameters). The window
-// reads its switches as SystemParameters::autoNextOn(), hintTicked() and
-// keypadOn(). A table holding more than one record earns a message and
+// reads its switches as SystemParameters::autoNextOn(), hintTicked(),
+// keypadOn(), readAloudOn() and shuffleOptionsOn(); a table of an older
+// layout shows the switches it lacks off. A table holding more than one record earns a message and
 // loads its first.
 LoadResult loadSettings(store::RecordStore& store);
 
@@ -50,7 +51,9 @@ struct StoreResult {
 // write (writeSystemParameters), its switches as they are: the window sets
 // them from its controls. The eleven hotkey codes are written only together
 // with 小键盘开关 = "0"; with the keypad off the stored codes keep their
-// values, whatever `settings` holds. 单位名称 is never written.
+// values, whatever `settings` holds. 单位名称 is never written. A table of an
+// older layout is upgraded before the write; one that cannot be is not
+// written (WriteFailed).
 StoreResult storeSettings(store::RecordStore& store, const SystemParameters& settings);
 
 // The number in a box: its whole-number text clamped to the 16-bit range the

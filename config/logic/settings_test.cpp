@@ -27,6 +27,8 @@ struct Record {
     std::string hint = "是";
     std::string keypad = "0";
     std::vector<int> codes = kStoredCodes;
+    std::string readAloud = "否";
+    std::string shuffleOptions = "否";
 };
 
 testsupport::SysPara sysPara(const Record& r) {
@@ -37,7 +39,9 @@ testsupport::SysPara sysPara(const Record& r) {
             .schoolName = "驾校",
             .passMark = r.passMark,
             .examMinutes = r.examMinutes,
-            .hotkeyCodes = r.codes};
+            .hotkeyCodes = r.codes,
+            .readAloud = r.readAloud,
+            .shuffleOptions = r.shuffleOptions};
 }
 
 class SettingsStore : public ::testing::Test {
@@ -64,6 +68,8 @@ protected:
         r.codes.clear();
         for (std::string_view key : tables::hotkeyFields())
             r.codes.push_back(m_store.readInt16(key));
+        r.readAloud = m_store.readText(field::kReadAloud);
+        r.shuffleOptions = m_store.readText(field::kShuffleOptions);
         m_store.closeAllTables();
         return r;
     }
@@ -89,7 +95,7 @@ TEST_F(SettingsStore, LoadsNumbersAsWholeNumbersAndLeavesNoTableOpen) {
 
 struct ChoiceCase {
     const char* stored;
-    bool autoNextSet;  // as 自动跳题 and 答案提示
+    bool autoNextSet;  // as 自动跳题, 答案提示, 语音朗读 and 选项乱序
     bool keypadOn;     // as 小键盘开关
 };
 
@@ -97,12 +103,18 @@ class ChoiceTexts : public SettingsStore, public ::testing::WithParamInterface<C
 
 TEST_P(ChoiceTexts, OnlyTheExactTextCountsAsSet) {
     const ChoiceCase c = GetParam();
-    makeSysPara({{.autoNext = c.stored, .hint = c.stored, .keypad = c.stored}});
+    makeSysPara({{.autoNext = c.stored,
+                  .hint = c.stored,
+                  .keypad = c.stored,
+                  .readAloud = c.stored,
+                  .shuffleOptions = c.stored}});
     const config::LoadResult loaded = config::loadSettings(m_store);
 
     ASSERT_TRUE(loaded.settings);
     EXPECT_EQ(loaded.settings->autoNextOn(), c.autoNextSet);
     EXPECT_EQ(loaded.settings->hintTicked(), c.autoNextSet);
+    EXPECT_EQ(loaded.settings->readAloudOn(), c.autoNextSet);
+    EXPECT_EQ(loaded.settings->shuffleOptionsOn(), c.autoNextSet);
     EXPECT_EQ(loaded.settings->keypadOn(), c.keypadOn);
 }
 
@@ -123,6 +135,8 @@ TEST_F(SettingsStore, StoresEverythingWithTheKeypadOn) {
     settings.setAutoNext(true);
     settings.setHintTicked(false);
     settings.setKeypadOn(true);
+    settings.setReadAloud(true);
+    settings.setShuffleOptions(false);
     settings.hotkeyCodes[7] = 97;  // the same code twice: taken as it is
 
     const config::StoreResult result = config::storeSettings(m_store, settings);
@@ -137,7 +151,34 @@ TEST_F(SettingsStore, StoresEverythingWithTheKeypadOn) {
     EXPECT_EQ(r.hint, "否");
     EXPECT_EQ(r.keypad, "0");
     EXPECT_EQ(r.codes, (std::vector<int>{97, 98, 99, 100, 101, 102, 107, 97, 109, 106, 111}));
+    EXPECT_EQ(r.readAloud, "是");
+    EXPECT_EQ(r.shuffleOptions, "否");
     EXPECT_EQ(m_store.currentTableName(), "");
+}
+
+// A school's sys_para written before the two switches existed.
+TEST_F(SettingsStore, AnOlderTableShowsTheNewSwitchesOffAndTakesThemAfterItsUpgrade) {
+    makeSysPara({{.passMark = 70}}, testsupport::sysParaVersion1Layout());
+    const config::LoadResult loaded = config::loadSettings(m_store);
+    ASSERT_TRUE(loaded.settings);
+    EXPECT_FALSE(loaded.settings->readAloudOn());
+    EXPECT_FALSE(loaded.settings->shuffleOptionsOn());
+
+    SystemParameters settings = *loaded.settings;
+    settings.setReadAloud(false);
+    settings.setShuffleOptions(true);
+    const config::StoreResult result = config::storeSettings(m_store, settings);
+
+    EXPECT_EQ(result.outcome, StoreOutcome::Stored);
+    const Record r = stored();
+    EXPECT_EQ(r.passMark, 70);
+    EXPECT_EQ(r.codes, kStoredCodes);
+    EXPECT_EQ(r.readAloud, "否");
+    EXPECT_EQ(r.shuffleOptions, "是");
+    ASSERT_TRUE(m_store.openTable(tables::kSysPara, tables::kAccessPassword));
+    EXPECT_EQ(m_store.layoutVersion(), tables::kSysParaLayoutVersion);
+    EXPECT_EQ(m_store.fields(), tables::sysParaLayout());
+    m_store.closeAllTables();
 }
 
 TEST_F(SettingsStore, KeypadOffWritesOnlyTheSwitchAndKeepsTheStoredCodes) {
@@ -206,12 +247,11 @@ TEST_F(SettingsStore, ATableThatDoesNotOpenIsReportedAndNothingIsCreated) {
 }
 
 TEST_F(SettingsStore, AFailedWriteLeavesTheWholeRecordAsItWas) {
-    // A layout without the last hotkey field makes the keypad-on write fail.
-    std::vector<store::FieldDef> layout = tables::sysParaLayout();
-    layout.pop_back();
-    Record record;
-    record.codes.pop_back();
-    makeSysPara({record}, layout);
+    // A table whose last hotkey field has another name is of no layout the
+    // programs know: it cannot be upgraded, and it cannot take the write.
+    std::vector<store::FieldDef> layout = testsupport::sysParaVersion1Layout();
+    layout.back().name = "交卷键";
+    makeSysPara({Record{}}, layout);
     SystemParameters settings = config::initialSettings();
     settings.setKeypadOn(true);
     settings.passMark = 1;

@@ -30,6 +30,8 @@ void forEachField(Values& values, Visit&& visit) {
     for (std::size_t i = 0; i < kHotkeyCount && i < keys.size(); ++i)
         visit(keys[i], values.hotkeyCodes[i], Written::WithKeypadOn);
     visit(field::kKeypadSwitch, values.keypadSwitch, Written::Always);
+    visit(field::kReadAloud, values.readAloud, Written::Always);
+    visit(field::kShuffleOptions, values.shuffleOptions, Written::Always);
 }
 
 std::string yesNo(bool yes) {
@@ -59,6 +61,14 @@ bool SystemParameters::keypadOn() const {
     return keypadSwitch == stored::kKeypadOn;
 }
 
+bool SystemParameters::readAloudOn() const {
+    return readAloud == stored::kYes;
+}
+
+bool SystemParameters::shuffleOptionsOn() const {
+    return shuffleOptions == stored::kYes;
+}
+
 bool SystemParameters::hintShown() const {
     return answerHint != stored::kNo;
 }
@@ -79,6 +89,14 @@ void SystemParameters::setKeypadOn(bool on) {
     keypadSwitch = std::string(on ? stored::kKeypadOn : stored::kKeypadOff);
 }
 
+void SystemParameters::setReadAloud(bool on) {
+    readAloud = yesNo(on);
+}
+
+void SystemParameters::setShuffleOptions(bool on) {
+    shuffleOptions = yesNo(on);
+}
+
 std::optional<SysParaContents> readSystemParameters(store::RecordStore& store) {
     const SysParaWrite access = openFirstRecord(store);
     if (!access.opened)
@@ -97,6 +115,12 @@ std::optional<SysParaContents> readSystemParameters(store::RecordStore& store) {
 }
 
 SysParaWrite writeSystemParameters(store::RecordStore& store, const SystemParameters& values) {
+    store.closeAllTables();
+    // The write below names every field of the current layout. A table that
+    // cannot be upgraded (missing, sealed under another password, not of
+    // this layout) stays as it was, and the open or the write then says so.
+    static_cast<void>(
+        store.upgradeTable(tables::kSysPara, tables::kSysPara, tables::kAccessPassword));
     SysParaWrite result = openFirstRecord(store);
     if (result.recordCount == 0) {
         store.closeAllTables();

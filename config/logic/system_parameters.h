@@ -41,10 +41,15 @@ struct SystemParameters {
     std::string keypadSwitch;          // 小键盘开关
     // In the order of store::tables::hotkeyFields().
     std::array<std::int16_t, kHotkeyCount> hotkeyCodes{};
+    // Fields of layout version 2, empty when read from a table of version 1.
+    std::string readAloud;       // 语音朗读: the questions are read aloud by default
+    std::string shuffleOptions;  // 选项乱序: choice options in a new order per session
 
     // Only the exact text counts as set; anything else, "" included, does not.
-    bool autoNextOn() const;  // "是"
-    bool keypadOn() const;    // "0"
+    bool autoNextOn() const;        // "是"
+    bool keypadOn() const;          // "0"
+    bool readAloudOn() const;       // "是"
+    bool shuffleOptionsOn() const;  // "是"
     // The two programs read 答案提示 differently, and each keeps its reading:
     // the client hides the hint only for "否" (so "" shows it), the settings
     // window ticks its box only for "是" (so "" leaves it clear).
@@ -55,6 +60,8 @@ struct SystemParameters {
     void setAutoNext(bool on);
     void setHintTicked(bool ticked);
     void setKeypadOn(bool on);
+    void setReadAloud(bool on);
+    void setShuffleOptions(bool on);
 
     bool operator==(const SystemParameters&) const = default;
 };
@@ -79,8 +86,11 @@ struct SysParaWrite {
 // Writes `values` into the first record of sys_para in one all-or-nothing
 // write, as the settings window stores them: every field but 单位名称, and
 // the hotkey codes only when values.keypadOn() (otherwise the stored codes
-// keep theirs). Nothing is written when the table does not open or holds no
-// record. Closes every table first and leaves every table closed.
+// keep theirs). A table of an older layout is upgraded first (the store's
+// upgradeTable), so that it takes the fields added since; when it cannot be,
+// the write fails and the record stays as it was. Nothing is written when the
+// table does not open or holds no record. Closes every table first and leaves
+// every table closed.
 SysParaWrite writeSystemParameters(store::RecordStore& store, const SystemParameters& values);
 
 }  // namespace config

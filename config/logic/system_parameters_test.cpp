@@ -24,6 +24,8 @@ TEST(SystemParameters, ReadsTheSealedRecordTruncatingNumbers) {
     for (int i = 0; i < 11; ++i)
         record.emplace_back(97.0 + i);
     record.back() = 100000.0;  // beyond 16 bits
+    record.emplace_back("是");
+    record.emplace_back("否");
     ASSERT_TRUE(store.appendRecord(record));
     store.closeAllTables();
 
@@ -43,6 +45,8 @@ TEST(SystemParameters, ReadsTheSealedRecordTruncatingNumbers) {
     EXPECT_FALSE(parameters.hintShown());
     EXPECT_EQ(parameters.autoNext, "是");
     EXPECT_EQ(parameters.answerHint, "否");
+    EXPECT_TRUE(parameters.readAloudOn());
+    EXPECT_FALSE(parameters.shuffleOptionsOn());
 }
 
 TEST(SystemParameters, ATableWithoutRecordsGivesEmptyValues) {
@@ -63,7 +67,7 @@ TEST(SystemParameters, ATableWithoutRecordsGivesEmptyValues) {
 struct SwitchCase {
     const char* name;
     const char* stored;
-    bool set;        // 自动跳题 on, 答案提示 ticked in the settings window
+    bool set;  // 自动跳题, 语音朗读, 选项乱序 on, 答案提示 ticked in the settings window
     bool hintShown;  // by the client
     bool keypadOn;
 };
@@ -74,7 +78,10 @@ TEST_P(SwitchTexts, OnlyTheExactTextCountsAndTheClientHidesTheHintOnlyForNo) {
     const SwitchCase& c = GetParam();
     SystemParameters parameters;
     parameters.autoNext = parameters.answerHint = parameters.keypadSwitch = c.stored;
+    parameters.readAloud = parameters.shuffleOptions = c.stored;
     EXPECT_EQ(parameters.autoNextOn(), c.set);
+    EXPECT_EQ(parameters.readAloudOn(), c.set);
+    EXPECT_EQ(parameters.shuffleOptionsOn(), c.set);
     EXPECT_EQ(parameters.hintTicked(), c.set);
     EXPECT_EQ(parameters.hintShown(), c.hintShown);
     EXPECT_EQ(parameters.keypadOn(), c.keypadOn);

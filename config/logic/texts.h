@@ -20,6 +20,9 @@ inline constexpr std::string_view kPassMarkLabel = "考试及格分数";
 inline constexpr std::string_view kAutoNextLabel = "答题后自动跳转下一条";
 inline constexpr std::string_view kAnswerHintLabel = "显示答案提示";
 inline constexpr std::string_view kAnswerHintBox = "选中为是，默认为否";
+// The two switches of layout version 2; their boxes share kAnswerHintBox.
+inline constexpr std::string_view kReadAloudLabel = "语音朗读试题";
+inline constexpr std::string_view kShuffleOptionsLabel = "选择题选项乱序";
 inline constexpr std::string_view kKeypadFrame = "小键盘开关";
 inline constexpr std::string_view kKeypadOnCaption = "打开";
 inline constexpr std::string_view kKeypadOffCaption = "关闭";

@@ -41,6 +41,8 @@ struct Record {
     std::string hint = "是";
     std::string keypad = "0";
     std::vector<int> codes = kStoredCodes;
+    std::string readAloud = "否";
+    std::string shuffleOptions = "否";
 
     bool operator==(const Record&) const = default;
 };
@@ -52,7 +54,8 @@ QString qt(std::string_view s) {
 // A program directory holding nothing but sys_para.
 class Fixture : public testsupport::ProgramDir {
 public:
-    bool makeSysPara(const std::vector<Record>& records = {Record{}}) {
+    bool makeSysPara(const std::vector<Record>& records = {Record{}},
+                     const std::vector<store::FieldDef>& layout = tables::sysParaLayout()) {
         std::vector<testsupport::SysPara> rows;
         for (const Record& r : records) {
             testsupport::SysPara row;
@@ -64,9 +67,11 @@ public:
             row.passMark = r.passMark;
             row.examMinutes = r.examMinutes;
             row.hotkeyCodes = r.codes;
+            row.readAloud = r.readAloud;
+            row.shuffleOptions = r.shuffleOptions;
             rows.push_back(row);
         }
-        return testsupport::makeSysPara(store(), rows);
+        return testsupport::makeSysPara(store(), rows, layout);
     }
 
     Record stored() {
@@ -82,6 +87,8 @@ public:
         r.codes.clear();
         for (std::string_view key : tables::hotkeyFields())
             r.codes.push_back(store().readInt16(key));
+        r.readAloud = store().readText(field::kReadAloud);
+        r.shuffleOptions = store().readText(field::kShuffleOptions);
         store().closeAllTables();
         return r;
     }
@@ -239,6 +246,48 @@ private slots:
         QCOMPARE(fixture.messages(), QStringList{qt(text::kRestartNeeded)});
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QVERIFY(!window.isVisible());
+    }
+
+    void theReadingAndOptionOrderSwitchesLoadAndStore_data() {
+        QTest::addColumn<bool>("olderTable");
+        QTest::addColumn<QString>("storedReadAloud");
+        QTest::addColumn<bool>("readAloudTicked");
+        QTest::addColumn<bool>("shuffleTicked");
+        QTest::newRow("是 ticks a box and 否 leaves it clear; a click stores the other")
+            << false << "是" << true << false;
+        QTest::newRow("an empty text leaves the box clear") << false << "" << false << false;
+        QTest::newRow("a table written before the switches shows them clear and takes them")
+            << true << "" << false << false;
+    }
+    void theReadingAndOptionOrderSwitchesLoadAndStore() {
+        QFETCH(bool, olderTable);
+        QFETCH(QString, storedReadAloud);
+        QFETCH(bool, readAloudTicked);
+        QFETCH(bool, shuffleTicked);
+        Fixture fixture;
+        QVERIFY(fixture.makeSysPara(
+            {{.readAloud = storedReadAloud.toStdString()}},
+            olderTable ? testsupport::sysParaVersion1Layout() : tables::sysParaLayout()));
+        SettingsWindow window(fixture.store(), fixture.platform());
+        window.start();
+        window.show();
+        auto* readAloud = control<QCheckBox>(window, "选择框2");
+        auto* shuffle = control<QCheckBox>(window, "选择框3");
+        QCOMPARE(control<QLabel>(window, "标签20")->text(), qt(text::kReadAloudLabel));
+        QCOMPARE(control<QLabel>(window, "标签21")->text(), qt(text::kShuffleOptionsLabel));
+        QCOMPARE(readAloud->parentWidget(), control<QGroupBox>(window, "分组框1"));
+        QCOMPARE(readAloud->isChecked(), readAloudTicked);
+        QCOMPARE(shuffle->isChecked(), shuffleTicked);
+
+        readAloud->click();
+        shuffle->click();
+        control<QPushButton>(window, "按钮1")->click();
+
+        QCOMPARE(fixture.messages(), QStringList{qt(text::kRestartNeeded)});
+        const Record stored = fixture.stored();
+        QCOMPARE(qt(stored.readAloud), qt(readAloudTicked ? text::kNo : text::kYes));
+        QCOMPARE(qt(stored.shuffleOptions), qt(shuffleTicked ? text::kNo : text::kYes));
+        QCOMPARE(stored.passMark, Record{}.passMark);
     }
 
     void spinControlsStepTheirBoxWithoutALimit() {

@@ -151,6 +151,18 @@ void SettingsWindow::createControls() {
     choices->addWidget(m_answerHint);
     choices->addStretch();
 
+    // Beside the other switches, in a row of their own: the window is as
+    // wide as the first row already.
+    auto* aids = new QHBoxLayout;
+    m_readAloud = named(new QCheckBox(qt(text::kAnswerHintBox), frame), "选择框2");
+    m_shuffleOptions = named(new QCheckBox(qt(text::kAnswerHintBox), frame), "选择框3");
+    aids->addWidget(makeLabel(frame, "标签20", text::kReadAloudLabel));
+    aids->addWidget(m_readAloud);
+    aids->addSpacing(24);
+    aids->addWidget(makeLabel(frame, "标签21", text::kShuffleOptionsLabel));
+    aids->addWidget(m_shuffleOptions);
+    aids->addStretch();
+
     auto* keypad = named(new QGroupBox(qt(text::kKeypadFrame), frame), "分组框3");
     m_keypadOn = named(new QRadioButton(qt(text::kKeypadOnCaption), keypad), "单选框3");
     m_keypadOff = named(new QRadioButton(qt(text::kKeypadOffCaption), keypad), "单选框4");
@@ -180,6 +192,7 @@ void SettingsWindow::createControls() {
     column->addLayout(times);
     column->addLayout(scores);
     column->addLayout(choices);
+    column->addLayout(aids);
     column->addWidget(keypad);
     column->addWidget(m_hotkeyGroup);
     column->addStretch();
@@ -228,6 +241,8 @@ void SettingsWindow::showSettings(const SystemParameters& settings) {
     m_passMark->setText(QString::number(settings.passMark));
     (settings.autoNextOn() ? m_autoNextYes : m_autoNextNo)->setChecked(true);
     m_answerHint->setChecked(settings.hintTicked());
+    m_readAloud->setChecked(settings.readAloudOn());
+    m_shuffleOptions->setChecked(settings.shuffleOptionsOn());
     for (std::size_t i = 0; i < kHotkeyCount; ++i)
         m_hotkeyCodes[i]->setText(QString::number(settings.hotkeyCodes[i]));
     (settings.keypadOn() ? m_keypadOn : m_keypadOff)->setChecked(true);
@@ -243,6 +258,8 @@ SystemParameters SettingsWindow::readControls() const {
     settings.setAutoNext(m_autoNextYes->isChecked());
     settings.setHintTicked(m_answerHint->isChecked());
     settings.setKeypadOn(m_keypadOn->isChecked());
+    settings.setReadAloud(m_readAloud->isChecked());
+    settings.setShuffleOptions(m_shuffleOptions->isChecked());
     for (std::size_t i = 0; i < kHotkeyCount; ++i)
         settings.hotkeyCodes[i] = number(m_hotkeyCodes[i]);
     return settings;

@@ -66,6 +66,8 @@ private:
     QRadioButton* m_autoNextYes = nullptr;                 // 单选框1
     QRadioButton* m_autoNextNo = nullptr;                  // 单选框2
     QCheckBox* m_answerHint = nullptr;                     // 选择框1
+    QCheckBox* m_readAloud = nullptr;                      // 选择框2
+    QCheckBox* m_shuffleOptions = nullptr;                 // 选择框3
     QRadioButton* m_keypadOn = nullptr;                    // 单选框3
     QRadioButton* m_keypadOff = nullptr;                   // 单选框4
     QGroupBox* m_hotkeyGroup = nullptr;                    // 分组框2

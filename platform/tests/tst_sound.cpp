@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMediaDevices>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -190,6 +191,76 @@ private slots:
             QVERIFY(!reason.isEmpty());
             QVERIFY2(lines.front().contains(reason.toUtf8()), lines.front().constData());
         }
+    }
+
+    void audioInMemoryPlaysLikeAFile_data() {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("a tone") << platform::test::kToneRate << kToneFrames << true;
+        QTest::newRow("no samples") << platform::test::kToneRate << 0 << false;
+        QTest::newRow("no sample rate") << 0 << kToneFrames << false;
+    }
+
+    void audioInMemoryPlaysLikeAFile() {
+        QFETCH(int, rate);
+        QFETCH(int, frames);
+        QFETCH(bool, plays);
+        platform::QtSound sound;
+        QElapsedTimer timer;
+        timer.start();
+        sound.playPcm({rate, platform::test::toneFrames(frames, 1, platform::test::kToneRate)});
+        QVERIFY2(timer.elapsed() < kPromptMs, qPrintable(QString::number(timer.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(sound.isSettled(), kSettleMs);
+        QCOMPARE(sound.isPlaying(), plays && m_withOutput);
+    }
+
+    // Steps: a file to play, "pcm" for the tone in memory, "stop N" for the
+    // N-th sound started (from 1). The sounds that end, by the same numbers.
+    void eachSoundThatEndsByItselfIsToldOnce_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<int>>("endedWithOutput");
+        QTest::addColumn<QList<int>>("endedWithoutOutput");
+        QTest::newRow("a WAV played to its end")
+            << QStringList{"yes.wav"} << QList<int>{1} << QList<int>{1};
+        QTest::newRow("audio in memory played to its end")
+            << QStringList{"pcm"} << QList<int>{1} << QList<int>{1};
+        QTest::newRow("a file that plays nothing ends at once")
+            << QStringList{"missing.wav"} << QList<int>{1} << QList<int>{1};
+        // Without an output each sound is over before the next one comes.
+        QTest::newRow("a sound cut off by another ends only as the other")
+            << QStringList{"yes.wav", "pcm"} << QList<int>{2} << QList<int>{1, 2};
+        QTest::newRow("a sound stopped while it plays does not end")
+            << QStringList{"yes.wav", "stop 1"} << QList<int>{} << QList<int>{1};
+        QTest::newRow("stopping a sound cut off already leaves the next one playing")
+            << QStringList{"yes.wav", "no.wav", "stop 1"} << QList<int>{2} << QList<int>{1, 2};
+    }
+
+    void eachSoundThatEndsByItselfIsToldOnce() {
+        QFETCH(QStringList, steps);
+        QFETCH(QList<int>, endedWithOutput);
+        QFETCH(QList<int>, endedWithoutOutput);
+        platform::QtSound sound;
+        QList<platform::SoundId> ids;
+        QList<int> ended;
+        connect(&sound, &platform::Sound::finished, this,
+                [&](platform::SoundId id) { ended.append(static_cast<int>(ids.indexOf(id)) + 1); });
+        const platform::PcmSound tone{
+            platform::test::kToneRate,
+            platform::test::toneFrames(kToneFrames, 1, platform::test::kToneRate)};
+        for (const QString& step : steps) {
+            if (step.startsWith(QStringLiteral("stop ")))
+                sound.stop(ids.at(step.mid(5).toInt() - 1));
+            else if (step == QStringLiteral("pcm"))
+                ids.append(sound.playPcm(tone));
+            else
+                ids.append(sound.play(m_dir.filePath(step)));
+        }
+        const QList<int> expected = m_withOutput ? endedWithOutput : endedWithoutOutput;
+        QTRY_COMPARE_WITH_TIMEOUT(ended, expected, kToneMs + kOutputBufferMs + kPromptMs);
+        // Nothing more comes, also for a sound stopped in the middle.
+        QTest::qWait(kToneMs + kPromptMs);
+        QCOMPARE(ended, expected);
     }
 
     void soundEndsByItself() {

@@ -76,6 +76,8 @@ TEST_F(DemoData, SysParaHoldsTheShippedSettingsAndIsSealed) {
     EXPECT_EQ(text(row, f::kAutoNext), "否");
     EXPECT_EQ(text(row, f::kAnswerHint), "是");
     EXPECT_EQ(text(row, f::kKeypadSwitch), "1");
+    EXPECT_EQ(text(row, f::kReadAloud), "否");
+    EXPECT_EQ(text(row, f::kShuffleOptions), "否");
     EXPECT_FALSE(text(row, f::kSchoolName).empty());
     const std::vector<int> expectedCodes{97, 98, 99, 100, 101, 102, 107, 13, 109, 106, 111};
     std::vector<int> codes;
