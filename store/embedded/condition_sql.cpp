@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "store/embedded/sqlite.h"
+#include "store/pictures.h"
 
 namespace store::detail {
 
@@ -70,7 +71,8 @@ bool orderable(Compare op) {
 
 class Compiler {
 public:
-    explicit Compiler(const std::vector<FieldDef>& fields) : m_fields(fields) {}
+    Compiler(const std::vector<FieldDef>& fields, bool picturesApart, std::string_view records)
+        : m_fields(fields), m_picturesApart(picturesApart), m_records(records) {}
 
     std::string compile(const Condition& condition) {
         const auto& node = condition.node();
@@ -131,7 +133,10 @@ private:
                 if (orderable(node.op))
                     return "0";
                 return "(" + isOfType(column, "blob") + " AND " + column + " " +
-                       plainOperator(node.op) + " " + param(node.value) + ")";
+                       plainOperator(node.op) + " " +
+                       param(m_picturesApart ? Value(pictureReference(node.value.bytes()))
+                                             : node.value) +
+                       ")";
         }
         return "0";
     }
@@ -166,8 +171,9 @@ private:
     // records leave gaps in the rowids, never in the numbers.
     std::string recordNumber(const Condition::Node& node) {
         return "(rowid IN (SELECT rid FROM (SELECT rowid AS rid, row_number() OVER "
-               "(ORDER BY rowid) AS recno FROM records) WHERE recno " +
-               plainOperator(node.op) + " " + param(static_cast<double>(node.number)) + "))";
+               "(ORDER BY rowid) AS recno FROM " +
+               m_records + ") WHERE recno " + plainOperator(node.op) + " " +
+               param(static_cast<double>(node.number)) + "))";
     }
 
     // instr() finds "" at position 1, so every text contains the empty text.
@@ -181,14 +187,16 @@ private:
     }
 
     const std::vector<FieldDef>& m_fields;
+    const bool m_picturesApart;
+    const std::string m_records;
     std::vector<Value> m_params;
 };
 
 }  // namespace
 
-CompiledCondition compileCondition(const Condition& condition,
-                                   const std::vector<FieldDef>& fields) {
-    Compiler compiler(fields);
+CompiledCondition compileCondition(const Condition& condition, const std::vector<FieldDef>& fields,
+                                   bool picturesApart, std::string_view records) {
+    Compiler compiler(fields, picturesApart, records);
     CompiledCondition compiled;
     compiled.sql = compiler.compile(condition);
     compiled.params = compiler.takeParams();

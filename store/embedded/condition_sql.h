@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/value.h"
@@ -15,6 +16,12 @@ struct CompiledCondition {
     std::vector<Value> params;  // bound in order to its "?" placeholders
 };
 
-CompiledCondition compileCondition(const Condition& condition, const std::vector<FieldDef>& fields);
+// With `picturesApart`, byte fields hold picture references
+// (store/pictures.h), so bytes compare by their reference: equal bytes have
+// equal references. `records` names the table the record numbers are
+// counted in, for a query whose records come from an attached database.
+CompiledCondition compileCondition(const Condition& condition, const std::vector<FieldDef>& fields,
+                                   bool picturesApart = false,
+                                   std::string_view records = "records");
 
 }  // namespace store::detail
