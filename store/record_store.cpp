@@ -353,6 +353,7 @@ struct RecordStore::CopyAsked {
     std::string orderBy{};
     std::optional<std::vector<std::int64_t>> numbers{};
     std::string numberField{};
+    std::vector<Assignment> values{};
     bool standalone = false;
 };
 
@@ -377,6 +378,11 @@ Status RecordStore::copyInto(std::string_view target, const CopyAsked& asked) {
     if (!asked.numberField.empty() && !hasField(asked.numberField, FieldKind::Number))
         return Status::invalidArgument(source.name() + ": no number field \"" + asked.numberField +
                                        "\"");
+    // A picture is not given this way: it would have to be kept as well.
+    for (const auto& [name, value] : asked.values)
+        if (!value.kind() || *value.kind() == FieldKind::Bytes || !hasField(name, *value.kind()))
+            return Status::invalidArgument(source.name() + ": no text or number field \"" + name +
+                                           "\" of the value's kind");
     const Resolver& resolver = m_context->resolver();
     const TableLocation location = resolver.locate(target);
     SqliteTable* embedded = embeddedOf(source);
@@ -411,6 +417,7 @@ Status RecordStore::copyInto(std::string_view target, const CopyAsked& asked) {
         content.rows = {content.fields, asked.condition, asked.orderBy, std::nullopt};
         content.rows.numbers = asked.numbers;
         content.rows.numberField = asked.numberField;
+        content.rows.values = asked.values;
         content.rows.pictureReferences = share;
     }
     return detail::writeTableFile(*m_context, location.path, content);
@@ -432,9 +439,12 @@ bool RecordStore::sortInto(std::string_view target, std::string_view keyField, S
 }
 
 bool RecordStore::copyInOrder(std::string_view target, const std::vector<std::int64_t>& numbers,
-                              std::string_view numberField, Status* why) {
-    return report(copyInto(target, {.numbers = numbers, .numberField = std::string(numberField)}),
-                  why);
+                              std::string_view numberField, const std::vector<Assignment>& values,
+                              Status* why) {
+    return report(
+        copyInto(target,
+                 {.numbers = numbers, .numberField = std::string(numberField), .values = values}),
+        why);
 }
 
 bool RecordStore::copyStandalone(std::string_view target, const std::optional<Condition>& condition,

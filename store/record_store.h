@@ -298,11 +298,15 @@ public:
     // The records numbered `numbers`, in that order (a number may come more
     // than once): a shuffled set, or a drawn one. With `numberField`, a
     // number field that each copied record gets its position in the copy
-    // (1, 2, ...) in. False, with no target written, when a number is off
-    // the records or `numberField` is not a number field (InvalidArgument).
+    // (1, 2, ...) in; each text or number field `values` names gets that
+    // value. False, with no target written, when a number is off the
+    // records, `numberField` is not a number field, or a value does not fit
+    // its field (InvalidArgument).
     [[nodiscard]] bool copyInOrder(std::string_view target,
                                    const std::vector<std::int64_t>& numbers,
-                                   std::string_view numberField = {}, Status* why = nullptr);
+                                   std::string_view numberField = {},
+                                   const std::vector<Assignment>& values = {},
+                                   Status* why = nullptr);
     // A copy that keeps every picture its records reference itself (a
     // backup, or a finished table moved into place): the file as it stands
     // when it holds them all, the source's picture home's pictures added

@@ -42,6 +42,8 @@ struct RowQuery {
     // When given, a number field of `fields` that arrives as each record's
     // position in the copy (1, 2, ...) instead of its value.
     std::string numberField{};
+    // Fields of `fields` that arrive with these values instead of their own.
+    std::vector<std::pair<std::string, Value>> values{};
     // Byte fields of a table that keeps its pictures apart arrive as the
     // pictures' references; as their bytes when false.
     bool pictureReferences = false;

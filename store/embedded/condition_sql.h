@@ -3,8 +3,8 @@
 // table's fields; values are only ever bound, never spliced into the text.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "store/value.h"
@@ -16,12 +16,18 @@ struct CompiledCondition {
     std::vector<Value> params;  // bound in order to its "?" placeholders
 };
 
-// With `picturesApart`, byte fields hold picture references
-// (store/pictures.h), so bytes compare by their reference: equal bytes have
-// equal references. `records` names the table the record numbers are
-// counted in, for a query whose records come from an attached database.
+// What a condition is compiled for, besides the fields.
+struct ConditionContext {
+    // Byte fields hold picture references (store/pictures.h), so bytes
+    // compare by their reference: equal bytes have equal references.
+    bool picturesApart = false;
+    // The ids of the records in stored order, when known: a record number
+    // then becomes a comparison of the id, instead of a numbering of every
+    // record each time the condition is tested.
+    const std::vector<std::int64_t>* ids = nullptr;
+};
+
 CompiledCondition compileCondition(const Condition& condition, const std::vector<FieldDef>& fields,
-                                   bool picturesApart = false,
-                                   std::string_view records = "records");
+                                   const ConditionContext& context = {});
 
 }  // namespace store::detail

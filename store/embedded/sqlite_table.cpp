@@ -298,7 +298,7 @@ int SqliteTable::fieldIndex(std::string_view name) const {
 }
 
 detail::CompiledCondition SqliteTable::compile(const Condition& condition) const {
-    return detail::compileCondition(condition, m_fields, m_keeping.apart);
+    return detail::compileCondition(condition, m_fields, {m_keeping.apart, &m_rowids});
 }
 
 Statement& SqliteTable::statement(const std::string& sql) {

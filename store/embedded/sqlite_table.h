@@ -109,6 +109,8 @@ public:
     // Copies a plain table's file, as it stands, into the open, empty file
     // `destination`, holding a read lock so no writer is half-way through it.
     Status copyFileTo(int destination);
+    // The ids of the records in stored order, as last read.
+    const std::vector<std::int64_t>& ids() const { return m_rowids; }
     // The ids of the records numbered `numbers`, in their order; nullopt
     // when one is off the records.
     std::optional<std::vector<std::int64_t>> idsOf(const std::vector<std::int64_t>& numbers);

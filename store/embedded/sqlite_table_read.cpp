@@ -59,8 +59,11 @@ std::vector<std::int64_t> SqliteTable::countEach(const std::vector<Condition>& c
     std::vector<detail::CompiledCondition> compiled;
     for (const auto& condition : conditions) {
         compiled.push_back(compile(condition));
-        sql += (compiled.size() > 1 ? ", " : "") + std::string("ifnull(sum(") +
-               compiled.back().sql + "), 0)";
+        // A filter is tested as a WHERE clause is, stopping at the first
+        // part that fails; a sum of the condition's value would work out
+        // every part of it for every record.
+        sql += (compiled.size() > 1 ? ", " : "") + std::string("count(*) FILTER (WHERE ") +
+               compiled.back().sql + ")";
     }
     Statement& count = statement(sql + " FROM records");
     int index = 1;
@@ -295,10 +298,15 @@ Status SqliteTable::streamRows(const RowQuery& query, RowSink& sink) {
         sourceColumn.push_back(selected++);
     }
     std::optional<std::size_t> numbered;
-    for (std::size_t i = 0; i < query.fields.size(); ++i)
+    std::vector<std::pair<std::size_t, Value>> given;
+    for (std::size_t i = 0; i < query.fields.size(); ++i) {
         if (!query.numberField.empty() && query.fields[i].name == query.numberField &&
             query.fields[i].kind == FieldKind::Number)
             numbered = i;
+        for (const auto& [name, value] : query.values)
+            if (name == query.fields[i].name && value.kind() == query.fields[i].kind)
+                given.emplace_back(i, value);
+    }
     if (!selected)
         select += "NULL";
     std::string filter = " FROM records WHERE 1";
@@ -341,6 +349,8 @@ Status SqliteTable::streamRows(const RowQuery& query, RowSink& sink) {
         ++position;
         if (numbered)
             values[*numbered] = Value(static_cast<double>(position));
+        for (const auto& [i, value] : given)
+            values[i] = value;
         return sink.take(values);
     };
     auto sinkFailure = [&] {

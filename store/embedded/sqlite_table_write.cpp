@@ -476,7 +476,9 @@ Status SqliteTable::removeWhere(const Condition& remove, const std::optional<Con
     if (write.ok() && moveBack) {
         // The records to send back are in place already unless one of them
         // comes before a record that stays in front; from the first such one
-        // on, every record to send back moves behind the last record.
+        // on, every record to send back moves behind the last record. Its
+        // record numbers are those after the removal.
+        write.check(loadRowids());
         const auto compiled = compile(*moveBack);
         const std::string goesBack = "ifnull((" + compiled.sql + "), 0)";
         const auto lastInFront =
@@ -524,20 +526,38 @@ Status SqliteTable::numberRecords(std::string_view field) {
     if (index < 0 || m_fields[static_cast<std::size_t>(index)].kind != FieldKind::Number)
         return Status::invalidArgument(m_name + ": no number field \"" + std::string(field) + "\"");
     // Records whose number is right already are left alone: rewriting a row
-    // reads all of it, its picture too.
+    // reads all of it (in a table of today's layout, its picture too). One
+    // pass over the numbers finds the others; numbering every record in SQL
+    // (a window over the table) costs more than the writes themselves.
     const std::string column = quoteIdentifier(field);
-    const std::string sql = "UPDATE records SET " + column +
-                            " = numbered.n FROM (SELECT rowid AS id, row_number() OVER "
-                            "(ORDER BY rowid) AS n FROM records) AS numbered "
-                            "WHERE records.rowid = numbered.id AND records." +
-                            column + " IS NOT numbered.n";
     WriteScope write(*this);
     if (!write.ok())
         return write.end();
     if (write.reach(points::kNumber)) {
-        Statement& number = statement(sql);
-        write.check(number.run());
-        number.reset();
+        std::vector<std::pair<std::int64_t, std::int64_t>> wrong;  // id, number
+        {
+            Statement numbers(m_db.get(),
+                              "SELECT rowid, " + column + " FROM records ORDER BY rowid");
+            std::int64_t number = 0;
+            int rc = SQLITE_DONE;
+            while (numbers.valid() && (rc = sqlite3_step(numbers.get())) == SQLITE_ROW) {
+                ++number;
+                const int type = sqlite3_column_type(numbers.get(), 1);
+                if ((type != SQLITE_INTEGER && type != SQLITE_FLOAT) ||
+                    sqlite3_column_double(numbers.get(), 1) != static_cast<double>(number))
+                    wrong.emplace_back(numbers.int64At(0), number);
+            }
+            write.check(numbers.valid() && rc == SQLITE_DONE);
+        }
+        Statement& renumber = statement("UPDATE records SET " + column + " = ? WHERE rowid = ?");
+        for (const auto& [id, number] : wrong) {
+            renumber.bindInt64(1, number);
+            renumber.bindInt64(2, id);
+            if (!write.check(renumber.run()))
+                break;
+            renumber.reset();
+        }
+        renumber.reset();
     }
     forgetRow();
     m_version = m_context.nextStamp();

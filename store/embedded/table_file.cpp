@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "store/embedded/picture_table.h"
@@ -60,7 +61,8 @@ std::optional<Attached> attachable(StoreContext& context, const TableContent& co
     Table* from = content.rowsFrom;
     if (!from || content.key || from->location().backend != Backend::Embedded ||
         from->inTransaction() || content.rows.firstRecords ||
-        (!content.rows.numberField.empty() && !content.rows.numbers))
+        ((!content.rows.numberField.empty() || !content.rows.values.empty()) &&
+         !content.rows.numbers))
         return std::nullopt;
     Attached attached;
     attached.source = static_cast<SqliteTable*>(from);
@@ -82,7 +84,10 @@ constexpr std::string_view kHomeSchema = "home";
 bool attach(sqlite3* db, const std::filesystem::path& file, std::string_view schema) {
     Statement statement(db, "ATTACH ? AS " + quoteIdentifier(schema));
     statement.bind(1, Value(file.string()));
-    return statement.run();
+    // An ordered copy visits the records in any order: a cache that holds
+    // them all saves reading their pages again and again.
+    const std::string cache = "PRAGMA " + quoteIdentifier(schema) + ".cache_size=-65536";
+    return statement.run() && exec(db, cache.c_str());
 }
 
 // Detaches what was attached when it goes.
@@ -110,21 +115,33 @@ Status copyInSql(sqlite3* db, const TableContent& content, const Attached& attac
     SqliteTable& source = *attached.source;
     const RowQuery& rows = content.rows;
     const std::string records = quoteIdentifier(kSourceSchema) + ".records";
+    // The values copied: each field's own, its position, or a value given
+    // for all (the ordered copy's parameters, in order).
     std::string columns;
     std::string values;
+    std::vector<Value> given;
     for (const auto& field : rows.fields) {
         if (!columns.empty()) {
             columns += ", ";
             values += ", ";
         }
         columns += quoteIdentifier(field.name);
-        values += field.name == rows.numberField ? std::string("copy_order.rowid")
-                                                 : records + "." + quoteIdentifier(field.name);
+        const auto value =
+            std::find_if(rows.values.begin(), rows.values.end(),
+                         [&](const auto& entry) { return entry.first == field.name; });
+        if (value != rows.values.end() && value->second.kind() == field.kind) {
+            values += "?";
+            given.push_back(value->second);
+        } else if (field.name == rows.numberField && field.kind == FieldKind::Number) {
+            values += "copy_order.rowid";
+        } else {
+            values += records + "." + quoteIdentifier(field.name);
+        }
     }
     std::optional<CompiledCondition> compiled;
     if (rows.condition)
-        compiled = compileCondition(*rows.condition, source.fields(), source.pictureKeeping().apart,
-                                    records);
+        compiled = compileCondition(*rows.condition, source.fields(),
+                                    {source.pictureKeeping().apart, &source.ids()});
     const std::string where = compiled ? " WHERE " + compiled->sql : std::string();
     auto bindCondition = [&](Statement& statement) {
         if (compiled)
@@ -160,6 +177,8 @@ Status copyInSql(sqlite3* db, const TableContent& content, const Attached& attac
         }
         Statement copy(db, insert + " FROM temp.copy_order CROSS JOIN " + records + " ON " +
                                records + ".rowid = copy_order.id ORDER BY copy_order.rowid");
+        for (std::size_t i = 0; i < given.size(); ++i)
+            copy.bind(static_cast<int>(i) + 1, given[i]);
         if (!copy.run())
             return sqliteStatus(db, subject);
     } else {
@@ -179,9 +198,17 @@ Status copyInSql(sqlite3* db, const TableContent& content, const Attached& attac
     }
     if (referenced.empty())
         return {};
+    // Skipped when `schema` keeps no pictures, as a copy that shares its
+    // bank's usually does: the look-up of every reference is what it costs.
     auto keepFrom = [&](std::string_view schema) {
         const std::string pictures =
             quoteIdentifier(schema) + "." + quoteIdentifier(kPicturesTable);
+        Statement any(db, "SELECT EXISTS (SELECT 1 FROM " + pictures + ")");
+        if (!any.next())
+            return false;
+        if (any.int64At(0) == 0)
+            return true;
+        any.reset();
         const std::string sql = "INSERT INTO main." + quoteIdentifier(kPicturesTable) +
                                 "(hash, bytes) SELECT hash, bytes FROM " + pictures +
                                 " WHERE hash IN (" + referenced + ") ON CONFLICT(hash) DO NOTHING";
