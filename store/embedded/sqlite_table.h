@@ -163,7 +163,7 @@ private:
     TableLocation homeLocationOf(const Table& table) const;
     // What field `index` gives for the value it holds: a picture kept apart
     // gives its bytes (none when it is not found).
-    Value asRead(std::size_t index, const Value& stored);
+    Value asRead(std::size_t index, Value stored);
     // Turns a value for field `index` into what it holds: a picture kept
     // apart becomes its reference, its bytes kept in the table's own
     // pictures unless its home keeps them. False when they cannot be kept.

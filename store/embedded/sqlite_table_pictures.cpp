@@ -42,7 +42,7 @@ std::optional<Bytes> SqliteTable::picture(const Bytes& reference) {
     return shared ? shared->find(reference) : std::nullopt;
 }
 
-Value SqliteTable::asRead(std::size_t index, const Value& stored) {
+Value SqliteTable::asRead(std::size_t index, Value stored) {
     if (!keepsApart(index) || stored.bytes().empty())
         return stored;
     // A reference to a picture nobody keeps reads as a damaged value would.

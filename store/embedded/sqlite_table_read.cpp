@@ -344,7 +344,7 @@ Status SqliteTable::streamRows(const RowQuery& query, RowSink& sink) {
             }
             values[i] = row.valueAt(sourceColumn[i], query.fields[i].kind);
             if (!query.pictureReferences)
-                values[i] = asRead(static_cast<std::size_t>(sourceField[i]), values[i]);
+                values[i] = asRead(static_cast<std::size_t>(sourceField[i]), std::move(values[i]));
         }
         ++position;
         if (numbered)
