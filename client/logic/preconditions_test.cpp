@@ -9,8 +9,8 @@
 #include "client/logic/exam_draw.h"
 #include "client/logic/practice.h"
 #include "client/logic/run_state.h"
-#include "testsupport/tables.h"
 #include "platform/fake_platform.h"
+#include "testsupport/tables.h"
 
 namespace client {
 namespace {
@@ -52,9 +52,9 @@ protected:
         // Category 1 is excluded for C1: run on the bank, the filter would
         // purge the bank's own questions.
         ASSERT_TRUE(testsupport::makeBank(m_store, std::string(tables::kCarBank),
-                               {{tables::kChoice, "q1", "", "A", 1},
-                                {tables::kChoice, "q2", "", "A", 2},
-                                {tables::kChoice, "q3", "", "A", 1}}));
+                                          {{tables::kChoice, "q1", "", "A", 1},
+                                           {tables::kChoice, "q2", "", "A", 2},
+                                           {tables::kChoice, "q3", "", "A", 1}}));
         ASSERT_TRUE(m_store.createTable(tables::kExamScheme, tables::examSchemeLayout()));
         ASSERT_TRUE(m_store.openTable(tables::kExamScheme));
         ASSERT_TRUE(m_store.appendRecord({1, "C1", 0}));

@@ -15,9 +15,9 @@ class ClientRateCache : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::makeBank(m_store, "paper",
-                               {{tables::kTrueFalse, "t", "", "A"},
-                                {tables::kChoice, "c", "B", "C"},
-                                {tables::kChoice, "d", "D", "D"}}));
+                                          {{tables::kTrueFalse, "t", "", "A"},
+                                           {tables::kChoice, "c", "B", "C"},
+                                           {tables::kChoice, "d", "D", "D"}}));
         ASSERT_TRUE(testsupport::makeBank(m_store, "other", {{tables::kChoice, "e", "", "A"}}));
         ASSERT_TRUE(m_store.openTable("paper"));
         m_state.sessionMode = SessionMode::Sequential;

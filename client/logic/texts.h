@@ -172,10 +172,10 @@ inline constexpr std::string_view kTitleWeekday = " 星期";
 inline constexpr std::string_view kWeekdayNames[] = {"日", "一", "二", "三", "四", "五", "六"};
 inline constexpr std::string_view kTimeSeparator = "：";
 
-// ---- Sounds, relative to the program directory ----
-inline constexpr std::string_view kSoundRight = "wav/yes.wav";
-inline constexpr std::string_view kSoundWrong = "wav/no.wav";
-inline constexpr std::string_view kSoundExamAnswer = "wav/yn.wav";
-inline constexpr std::string_view kSoundClick = "wav/di.wav";
+// ---- Sounds, found by platform::Installation::soundFile ----
+inline constexpr std::string_view kSoundRight = "yes.wav";
+inline constexpr std::string_view kSoundWrong = "no.wav";
+inline constexpr std::string_view kSoundExamAnswer = "yn.wav";
+inline constexpr std::string_view kSoundClick = "di.wav";
 
 }  // namespace client::text
