@@ -8,7 +8,7 @@
 // it. This is the layout unless the programs run from their installed place.
 //
 // Installed: the programs run from the place the package puts them
-// (InstalledPlaces::programDirs, e.g. /usr/bin). Then
+// (InstalledPlaces::programDirs, e.g. /usr/lib/<package>). Then
 // - the school's tables lie in one data directory (/var/lib/<package>),
 //   made by the package from the demo tables it ships and kept by upgrades
 //   and removal; only the administrators' group may write there, and only
@@ -122,5 +122,6 @@ std::string noRightToChange(std::string_view what);
 // What the refusals name.
 inline constexpr std::string_view kBanksSubject = "题库";
 inline constexpr std::string_view kSettingsSubject = "系统设置";
+inline constexpr std::string_view kSchemeSubject = "出题方案";
 
 }  // namespace platform

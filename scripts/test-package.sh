@@ -49,6 +49,9 @@ trap cleanup EXIT
 
 cd "$build"
 rm -rf packages
+prefix=$(sed -n 's/^set(CPACK_PACKAGING_INSTALL_PREFIX "\(.*\)")$/\1/p' CPackConfig.cmake)
+[ "$prefix" = /usr ] ||
+  fail "the build tree installs under '$prefix', not /usr: configure it with -DCMAKE_INSTALL_PREFIX=/usr"
 
 step "building the package"
 cpack -G DEB --config CPackConfig.cmake > cpack.log 2>&1 || { cat cpack.log; fail "cpack failed"; }

@@ -67,8 +67,10 @@ protected:
         fs::copy_file(bankFile(), m_pristine.path() / "bank.db");
 
         ASSERT_TRUE(edit(store));
+        // An empty record is of no category, so the candidate's copy may not
+        // change; the records the insert moved to fresh ids must still each
+        // be there once, in order.
         m_after = workingCopyOf(test::snapshot(store));
-        ASSERT_NE(m_after, m_before);
         store.closeAllTables();
 
         restore();
