@@ -5,6 +5,7 @@
 #include "bankedit/logic/editor_state.h"
 #include "bankedit/windows/bank_select_window.h"
 #include "platform/exit_status.h"
+#include "platform/program_launcher.h"
 #include "platform/qt_translations.h"
 #include "platform/real_platform.h"
 #include "store/record_store.h"
@@ -12,6 +13,9 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Started through the installed command, whose name is in ASCII, its
+    // windows and message boxes still bear the program's own name.
+    QApplication::setApplicationName(platform::kBankEditorProgram);
     platform::installQtTranslations(application);
     platform::RealPlatform platform;
     platform::Directories& directories = platform.platform().directories;

@@ -3,9 +3,15 @@
 // is installed, each step as one command whose exit status says whether it
 // held (0), and why not on standard error.
 //
-//   e2e_installed practise <account>       the installed client, started as
-//                                          <account> on an X server of its own,
-//                                          signs in and starts a practice
+//   e2e_installed practise <account> <command>   the installed client,
+//                                          started by <command> (its desktop
+//                                          entry's) as <account> on an X server
+//                                          of its own, signs in and starts a
+//                                          practice
+//   e2e_installed editor-refuses <account> <command>   the installed bank
+//                                          editor, started so, says under its
+//                                          own name that <account> may not
+//                                          change the banks, and ends
 //   e2e_installed edit-bank <account> <text>   <account> writes <text> into the
 //                                          first question of the car bank
 //   e2e_installed refused <account>        <account> may neither change the
@@ -29,6 +35,7 @@
 #include "client/logic/texts.h"
 #include "e2e/desktop.h"
 #include "platform/installation.h"
+#include "platform/program_launcher.h"
 #include "store/record_store.h"
 #include "store/tables.h"
 #include "testsupport/faults.h"
@@ -81,24 +88,29 @@ std::string firstQuestion() {
     return store.readText(field::kText);
 }
 
-int practise(const passwd& user) {
+// Starts `command` as the account's own session would: as `user`, with
+// its home and none of root's environment, on `desktop`.
+bool startAs(QProcess& program, const passwd& user, const e2e::Desktop& desktop,
+             const QString& command) {
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start(
+        QStringLiteral("runuser"),
+        {QStringLiteral("-u"), QString::fromUtf8(user.pw_name), QStringLiteral("--"),
+         QStringLiteral("env"), QStringLiteral("-i"),
+         QStringLiteral("HOME=") + QString::fromUtf8(user.pw_dir),
+         QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("DISPLAY=") + desktop.display(),
+         QStringLiteral("QT_QPA_PLATFORM=xcb"), command});
+    return program.waitForStarted();
+}
+
+int practise(const passwd& user, const QString& command) {
     e2e::Desktop desktop;
     if (!desktop.ready())
         return fail("no X server (packages xvfb, libxtst6)");
     const std::string home = user.pw_dir;
     const std::string state = home + "/.local/state/" + platform::installedPlaces().package;
     QProcess client;
-    client.setProcessChannelMode(QProcess::SeparateChannels);
-    // As the account's own session would start it: its home, no root's
-    // environment.
-    client.start(QStringLiteral("runuser"),
-                 {QStringLiteral("-u"), QString::fromUtf8(user.pw_name), QStringLiteral("--"),
-                  QStringLiteral("env"), QStringLiteral("-i"),
-                  QStringLiteral("HOME=") + QString::fromStdString(home),
-                  QStringLiteral("PATH=/usr/bin:/bin"),
-                  QStringLiteral("DISPLAY=") + desktop.display(),
-                  QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("examclient")});
-    if (!client.waitForStarted())
+    if (!startAs(client, user, desktop, command))
         return fail("the client did not start");
     const auto errors = [&client] { return client.readAllStandardError().toStdString(); };
 
@@ -144,6 +156,26 @@ int practise(const passwd& user) {
     return 0;
 }
 
+int editorRefuses(const passwd& user, const QString& command) {
+    e2e::Desktop desktop;
+    if (!desktop.ready())
+        return fail("no X server (packages xvfb, libxtst6)");
+    QProcess editor;
+    if (!startAs(editor, user, desktop, command))
+        return fail("the editor did not start");
+    const auto errors = [&editor] { return editor.readAllStandardError().toStdString(); };
+    // The refusal, titled with the program's own name whatever the command
+    // that started it; the sign-in window's title is a longer one.
+    const auto refusal = desktop.waitForTitle(platform::kBankEditorProgram);
+    if (!refusal)
+        return fail("the editor did not refuse: " + errors());
+    desktop.focus(*refusal);
+    desktop.press(XK_Return);
+    if (!editor.waitForFinished(10000))
+        return fail("the editor stayed after its refusal");
+    return 0;
+}
+
 int editBank(const passwd& user, const std::string& text) {
     return runAs(user, [&] {
         store::RecordStore store(platform::installedPlaces().dataDir);
@@ -181,9 +213,13 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const std::string step = argc > 1 ? argv[1] : "";
-    if (step == "practise" && argc == 3) {
+    if (step == "practise" && argc == 4) {
         const passwd* user = account(argv[2]);
-        return user ? practise(*user) : 1;
+        return user ? practise(*user, QString::fromUtf8(argv[3])) : 1;
+    }
+    if (step == "editor-refuses" && argc == 4) {
+        const passwd* user = account(argv[2]);
+        return user ? editorRefuses(*user, QString::fromUtf8(argv[3])) : 1;
     }
     if (step == "edit-bank" && argc == 4) {
         const passwd* user = account(argv[2]);
@@ -197,5 +233,5 @@ int main(int argc, char* argv[]) {
         const std::string found = firstQuestion();
         return found == argv[2] ? 0 : fail("the first question reads \"" + found + "\"");
     }
-    return fail("usage: e2e_installed practise|edit-bank|refused|bank-says ...");
+    return fail("usage: e2e_installed practise|editor-refuses|edit-bank|refused|bank-says ...");
 }

@@ -2,7 +2,8 @@
 # The Debian package end to end, on this machine: builds it from the build
 # tree, checks it with lintian, lists it, purges any earlier install,
 # installs it, has a candidate's account practise on the installed client
-# under an X server of its own and an administrator's account edit a bank,
+# under an X server of its own (started as its desktop entry starts it) and
+# be refused by the bank editor, has an administrator's account edit a bank,
 # upgrades to a package of a higher version (the edit stays), removes it
 # (the data directory stays) and purges it (the data directory goes).
 #
@@ -90,8 +91,11 @@ for account in $candidate $teacher; do
   id "$account" > /dev/null 2>&1 || useradd --create-home --shell /bin/sh "$account"
 done
 usermod -a -G "$group" "$teacher"
+# The programs as their desktop entries start them.
+exec_of() { sed -n 's/^Exec=//p' "/usr/share/applications/$package-$1.desktop"; }
 "$e2e" refused $candidate
-"$e2e" practise $candidate
+"$e2e" practise $candidate "$(exec_of examclient)"
+"$e2e" editor-refuses $candidate "$(exec_of bankeditor)"
 "$e2e" edit-bank $teacher "edited before the upgrade"
 "$e2e" bank-says "edited before the upgrade"
 [ "$(stat -c '%a %G' "$data/jiaxiao.db")" = "664 $group" ] || fail "the edited bank lost its group or mode"
@@ -104,7 +108,7 @@ EXAMSUITE_PACKAGE_VERSION=$next cpack -G DEB --config CPackConfig.cmake > cpack.
 DEBIAN_FRONTEND=noninteractive apt-get install -y "./packages/${package}_${next}_$(dpkg --print-architecture).deb"
 [ "$(installed_version)" = "$next" ] || fail "version $(installed_version) after the upgrade"
 "$e2e" bank-says "edited before the upgrade"
-"$e2e" practise $candidate
+"$e2e" practise $candidate "$(exec_of examclient)"
 
 step "removing"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y "$package"
