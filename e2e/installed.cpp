@@ -14,6 +14,9 @@
 //                                          change the banks, and ends
 //   e2e_installed edit-bank <account> <text>   <account> writes <text> into the
 //                                          first question of the car bank
+//   e2e_installed change-password <account> <password>   <account> changes
+//                                          the console's password to <password>,
+//                                          which then signs in
 //   e2e_installed refused <account>        <account> may neither change the
 //                                          car bank nor read the user table
 //   e2e_installed bank-says <text>         the first question of the car bank
@@ -33,6 +36,7 @@
 #include <string>
 
 #include "client/logic/texts.h"
+#include "console/logic/admin_users.h"
 #include "e2e/desktop.h"
 #include "platform/installation.h"
 #include "platform/program_launcher.h"
@@ -189,6 +193,18 @@ int editBank(const passwd& user, const std::string& text) {
     });
 }
 
+int changePassword(const passwd& user, const std::string& password) {
+    return runAs(user, [&] {
+        store::RecordStore store(platform::installedPlaces().dataDir);
+        if (console::changePassword(store, "admin", password, password) !=
+            console::PasswordChange::Changed)
+            return fail("the password change failed");
+        if (console::checkAdminPassword(store, password) != console::SignInCheck::Accepted)
+            return fail("the changed password does not sign in");
+        return 0;
+    });
+}
+
 int refused(const passwd& user) {
     return runAs(user, [&] {
         const std::filesystem::path data = platform::installedPlaces().dataDir;
@@ -225,6 +241,10 @@ int main(int argc, char* argv[]) {
         const passwd* user = account(argv[2]);
         return user ? editBank(*user, argv[3]) : 1;
     }
+    if (step == "change-password" && argc == 4) {
+        const passwd* user = account(argv[2]);
+        return user ? changePassword(*user, argv[3]) : 1;
+    }
     if (step == "refused" && argc == 3) {
         const passwd* user = account(argv[2]);
         return user ? refused(*user) : 1;
@@ -233,5 +253,7 @@ int main(int argc, char* argv[]) {
         const std::string found = firstQuestion();
         return found == argv[2] ? 0 : fail("the first question reads \"" + found + "\"");
     }
-    return fail("usage: e2e_installed practise|editor-refuses|edit-bank|refused|bank-says ...");
+    return fail(
+        "usage: e2e_installed practise|editor-refuses|edit-bank|change-password|refused|"
+        "bank-says ...");
 }

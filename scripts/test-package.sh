@@ -99,6 +99,10 @@ exec_of() { sed -n 's/^Exec=//p' "/usr/share/applications/$package-$1.desktop"; 
 "$e2e" edit-bank $teacher "edited before the upgrade"
 "$e2e" bank-says "edited before the upgrade"
 [ "$(stat -c '%a %G' "$data/jiaxiao.db")" = "664 $group" ] || fail "the edited bank lost its group or mode"
+# The user table rewritten by a password change: still the group's alone.
+"$e2e" change-password $teacher "changed in the test"
+[ "$(stat -c '%a %G' "$data/reg.db")" = "660 $group" ] || fail "the changed reg.db lost its group or mode"
+"$e2e" refused $candidate
 
 step "upgrading to a later version"
 next=${version%.*}.$((${version##*.} + 1))
