@@ -3,8 +3,10 @@
 # tree, checks it with lintian, lists it, purges any earlier install,
 # installs it, has a candidate's account practise on the installed client
 # under an X server of its own (started as its desktop entry starts it) and
-# be refused by the bank editor, has an administrator's account edit a bank,
-# upgrades to a package of a higher version (the edit stays), removes it
+# be refused by the bank editor, has an administrator's account edit a bank
+# and change the password (reg stays the group's alone), upgrades to a
+# package of a higher version (the edit and a sound of the school's own
+# stay), removes it
 # (the data directory stays) and purges it (the data directory goes).
 #
 # It changes the machine (packages, two accounts, /var/lib/examsuite), so it
@@ -104,6 +106,11 @@ exec_of() { sed -n 's/^Exec=//p' "/usr/share/applications/$package-$1.desktop"; 
 [ "$(stat -c '%a %G' "$data/reg.db")" = "660 $group" ] || fail "the changed reg.db lost its group or mode"
 "$e2e" refused $candidate
 
+# A sound of the school's own, which wins over the shipped one of its name.
+sound=$(ls /usr/share/$package/wav | head -n 1)
+[ -n "$sound" ] || fail "the package ships no sounds"
+printf 'the school recorded this' > "$data/wav/$sound"
+
 step "upgrading to a later version"
 next=${version%.*}.$((${version##*.} + 1))
 rm -rf packages
@@ -112,6 +119,7 @@ EXAMSUITE_PACKAGE_VERSION=$next cpack -G DEB --config CPackConfig.cmake > cpack.
 DEBIAN_FRONTEND=noninteractive apt-get install -y "./packages/${package}_${next}_$(dpkg --print-architecture).deb"
 [ "$(installed_version)" = "$next" ] || fail "version $(installed_version) after the upgrade"
 "$e2e" bank-says "edited before the upgrade"
+[ "$(cat "$data/wav/$sound")" = 'the school recorded this' ] || fail "the upgrade replaced the school's $sound"
 "$e2e" practise $candidate "$(exec_of examclient)"
 
 step "removing"
