@@ -13,16 +13,18 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     platform::installQtTranslations(application);
     platform::RealPlatform platform;
-    // The tables lie beside the program and are opened by bare name, whoever
-    // started it from wherever.
-    const QString programDir = platform.platform().directories.programDir();
-    platform.platform().directories.setWorkingDir(programDir);
+    platform::Directories& directories = platform.platform().directories;
+    directories.setWorkingDir(directories.programDir());
+    // The school's tables and this account's working tables, wherever the
+    // installation keeps them, whoever started the program from wherever.
+    const platform::Installation& installation = directories.installation();
     // What writers killed half-way (a power cut, a kill) left beside the tables.
-    store::removeAbandonedTemporaries(programDir.toStdString());
+    store::removeAbandonedTemporaries(installation.schoolDir);
+    store::removeAbandonedTemporaries(installation.workingDir);
     client::RunState state;
     // The station number shown to the candidate belongs to this PC.
     state.hostName = QSysInfo::machineHostName().toStdString();
-    store::RecordStore store;
+    store::RecordStore store(installation.schoolDir, {.workingDirectory = installation.workingDir});
     client::CandidateSignInWindow signIn(state, store, platform.platform());
     signIn.start();
     signIn.show();

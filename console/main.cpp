@@ -15,13 +15,14 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     platform::installQtTranslations(application);
     platform::RealPlatform platform;
-    // The tables lie beside the program and are opened by bare name.
-    const QString programDir = platform.platform().directories.programDir();
-    platform.platform().directories.setWorkingDir(programDir);
+    platform::Directories& directories = platform.platform().directories;
+    directories.setWorkingDir(directories.programDir());
+    // The school's tables wherever the installation keeps them.
+    const platform::Installation& installation = directories.installation();
     // What writers killed half-way (a power cut, a kill) left beside the tables.
-    store::removeAbandonedTemporaries(programDir.toStdString());
+    store::removeAbandonedTemporaries(installation.schoolDir);
     console::ConsoleState state;
-    store::RecordStore store;
+    store::RecordStore store(installation.schoolDir, {.workingDirectory = installation.workingDir});
     console::ConsoleWindow window(state, store, platform.platform());
     window.show();
     if (!window.start())

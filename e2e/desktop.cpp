@@ -43,6 +43,17 @@ QString windowTitle(Display* display, ::Window window) {
     return title;
 }
 
+XErrorHandler g_defaultErrorHandler = nullptr;
+
+// A window may close between the listing of the screen's windows and the
+// questions about each (a message box answered, a program ending): Xlib's
+// default handler would end the test there. Every other error still does.
+int ignoreVanishedWindows(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow)
+        return 0;
+    return g_defaultErrorHandler != nullptr ? g_defaultErrorHandler(display, error) : 0;
+}
+
 }  // namespace
 
 struct Desktop::Private {
@@ -57,6 +68,9 @@ Desktop::Desktop() : d(std::make_unique<Private>()) {
     if (d->display.empty())
         return;
     d->connection = XOpenDisplay(d->display.c_str());
+    if (XErrorHandler previous = XSetErrorHandler(ignoreVanishedWindows);
+        previous != ignoreVanishedWindows)
+        g_defaultErrorHandler = previous;
     int unused = 0;
     if (d->connection != nullptr &&
         !XTestQueryExtension(d->connection, &unused, &unused, &unused, &unused)) {

@@ -1,10 +1,12 @@
-// The file system as the programs see it: where the program lies, the
-// working directory that bare table names resolve against, and whole-file reads.
+// The file system as the programs see it: where the program lies, where
+// its data lies, the working directory, and whole-file reads.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
+
+#include "platform/installation.h"
 
 namespace platform {
 
@@ -14,6 +16,10 @@ public:
 
     // Absolute directory of the running program, without a trailing '/'.
     virtual QString programDir() const = 0;
+
+    // Where the suite's data lies for the running program
+    // (platform/installation.h): beside it, or where the package keeps it.
+    virtual const Installation& installation() const = 0;
 
     // Absolute working directory of the process.
     virtual QString workingDir() const = 0;

@@ -123,6 +123,13 @@ bool FakeProgramLauncher::start(const QString& name) {
     return m_result;
 }
 
+const Installation& FakeDirectories::installation() const {
+    if (m_installation)
+        return *m_installation;
+    m_portable = Installation::portable(m_programDir.toStdString());
+    return m_portable;
+}
+
 bool FakeDirectories::setWorkingDir(const QString& dir) {
     if (dir.isEmpty()) {
         return false;

@@ -190,17 +190,20 @@ private:
 
 // Directories the test sets and files held in memory. Paths are taken as
 // written; a relative one is joined to the fake working directory. Changing
-// the working directory succeeds for any non-empty path.
+// the working directory succeeds for any non-empty path. The installation is
+// the portable one of the program directory unless the test sets another.
 class FakeDirectories final : public Directories {
 public:
     static inline const QString kDefaultProgramDir = QStringLiteral("/opt/examsuite");
 
     QString programDir() const override { return m_programDir; }
+    const Installation& installation() const override;
     QString workingDir() const override { return m_workingDir; }
     bool setWorkingDir(const QString& dir) override;
     std::optional<QByteArray> readFile(const QString& path) const override;
 
     void setProgramDir(const QString& dir) { m_programDir = dir; }
+    void setInstallation(const Installation& installation) { m_installation = installation; }
     // Makes `path` readable with `content`.
     void addFile(const QString& path, const QByteArray& content);
 
@@ -208,6 +211,8 @@ private:
     QString absolute(const QString& path) const;
 
     QString m_programDir = kDefaultProgramDir;
+    std::optional<Installation> m_installation;
+    mutable Installation m_portable;
     QString m_workingDir = kDefaultProgramDir;
     QHash<QString, QByteArray> m_files;
 };

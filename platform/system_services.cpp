@@ -44,6 +44,12 @@ QString QtDirectories::programDir() const {
     return QCoreApplication::applicationDirPath();
 }
 
+const Installation& QtDirectories::installation() const {
+    if (!m_installation)
+        m_installation = findInstallation(QFile::encodeName(programDir()).toStdString());
+    return *m_installation;
+}
+
 QString QtDirectories::workingDir() const {
     return QDir::currentPath();
 }

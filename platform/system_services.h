@@ -1,6 +1,7 @@
 // The real clock, random numbers, directories and program start.
 #pragma once
 
+#include <optional>
 #include <random>
 
 #include "platform/clock.h"
@@ -28,13 +29,18 @@ private:
     std::mt19937 m_engine;
 };
 
-// Needs a QCoreApplication for programDir().
+// Needs a QCoreApplication for programDir() and installation().
 class QtDirectories final : public Directories {
 public:
     QString programDir() const override;
+    // Found once, at the first call.
+    const Installation& installation() const override;
     QString workingDir() const override;
     bool setWorkingDir(const QString& dir) override;
     std::optional<QByteArray> readFile(const QString& path) const override;
+
+private:
+    mutable std::optional<Installation> m_installation;
 };
 
 class QtProgramLauncher final : public ProgramLauncher {

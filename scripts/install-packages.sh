@@ -1,8 +1,11 @@
 #!/bin/sh
-# Installs the Debian packages the suite needs (as root, or through sudo).
+# Installs the Debian packages the suite needs to build, test, package and
+# run (as root, or through sudo): debian-packages-build.txt and
+# debian-packages-run.txt, of whose alternatives ("a | b") the first.
 set -eu
 here=$(dirname "$0")
-packages=$(grep -v '^#' "$here/debian-packages.txt" | tr '\n' ' ')
+packages=$(cat "$here/debian-packages-build.txt" "$here/debian-packages-run.txt" |
+  grep -v '^#' | sed 's/|.*//' | tr '\n' ' ')
 if [ "$(id -u)" -eq 0 ]; then as_root=""; else as_root="sudo"; fi
 missing=""
 for p in $packages; do

@@ -6,7 +6,7 @@ set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-packages.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXAMSUITE_WERROR=ON \
-  -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
+  -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
 cmake --build build
 cd build/dist
 exec ./examclient

@@ -6,7 +6,7 @@ set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-packages.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXAMSUITE_WERROR=ON \
-  -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON
+  -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON
 cmake --build build
 cd build
 ctest --output-on-failure --timeout 300

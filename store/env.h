@@ -3,11 +3,11 @@
 //
 // A RecordStore takes an Env when it is made (Env::standard() when it is
 // given none) and does every file operation of its own through it: looking a
-// file up, reading a sealed table's file, and creating, writing, syncing,
-// renaming and removing the temporary file a table file is built in, and
-// syncing its directory. SQLite's own file work on the store's connections
-// goes through a VFS of the store's own, which asks the Env's reach() before
-// each write, sync, truncation and deletion of a database or journal file.
+// file up, reading a sealed table's file, and creating, writing, giving the
+// replaced file's ownership to, syncing, renaming and removing the temporary
+// file a table file is built in, and syncing its directory. SQLite's own file work on the store's
+// connections goes through a VFS of the store's own, which asks the Env's reach() before each
+// write, sync, truncation and deletion of a database or journal file.
 //
 // Tests put a wrapper in front of the real Env (store/fault_env.h) to make a
 // step fail or to stop the process at a named point, for that store alone.
@@ -58,7 +58,8 @@ public:
     virtual Status readFile(const std::filesystem::path& path, std::size_t limit,
                             std::vector<std::uint8_t>& bytes) = 0;
 
-    // Creates `path`, which must not exist, open for reading and writing, and
+    // Creates `path`, which must not exist, open for reading and writing and
+    // private to its owner (keepOwnership gives it its lasting mode), and
     // locks the byte at `lockOffset` for writing with a lock that lives as
     // long as `descriptor` (closing another handle on the file keeps it).
     // Busy when the name is taken, the lock is held by someone else, or the
@@ -67,6 +68,18 @@ public:
                                 int& descriptor) = 0;
     // Writes all of `size` bytes at the descriptor's position.
     virtual Status write(int descriptor, const std::uint8_t* data, std::size_t size) = 0;
+    // Gives the open file `descriptor` the group and permission bits of the
+    // file at `original` (its owner too, where the process may give owners),
+    // so that a file built anew and renamed over a table's grants nobody
+    // more or less than the file it replaces: a user table readable only by
+    // the administrators' group stays so after every rewrite. With no file at
+    // `original`, the file gets the mode any new file of the process gets
+    // (0666 less the umask). Where the group cannot be
+    // given (the writer is no member of it), the file keeps the writer's
+    // group without any of the group's bits, so that the writer's group
+    // never gains what the old group had. A failure when the bits cannot be
+    // set.
+    virtual Status keepOwnership(int descriptor, const std::filesystem::path& original) = 0;
     // Flushes the file to the disk.
     virtual Status sync(int descriptor) = 0;
     virtual void close(int descriptor) = 0;
@@ -104,6 +117,9 @@ public:
     }
     Status write(int descriptor, const std::uint8_t* data, std::size_t size) override {
         return m_target.write(descriptor, data, size);
+    }
+    Status keepOwnership(int descriptor, const std::filesystem::path& original) override {
+        return m_target.keepOwnership(descriptor, original);
     }
     Status sync(int descriptor) override { return m_target.sync(descriptor); }
     void close(int descriptor) override { m_target.close(descriptor); }

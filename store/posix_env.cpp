@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -54,6 +55,21 @@ bool stillNamed(int directoryFd, const char* name, int fd) {
 namespace {
 
 using detail::posixError;
+
+// The process's umask, read without changing it (umask() would, for a moment
+// another thread could see); 022 where the kernel does not tell.
+mode_t processUmask() {
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status)
+        return 022;
+    char line[256];
+    unsigned int mask = 022;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "Umask: %o", &mask) == 1)
+            break;
+    std::fclose(status);
+    return static_cast<mode_t>(mask & 0777);
+}
 
 class PosixEnv final : public Env {
 public:
@@ -112,7 +128,7 @@ public:
     Status createLocked(const std::filesystem::path& path, std::int64_t lockOffset,
                         int& descriptor) override {
         const int fd =
-            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 return Status::busy(path.string() + ": the name is taken");
@@ -151,6 +167,32 @@ public:
                 return Status::ioError("write: nothing written");
             done += static_cast<std::size_t>(n);
         }
+        return {};
+    }
+
+    Status keepOwnership(int descriptor, const std::filesystem::path& original) override {
+        struct stat old {};
+        if (::stat(original.c_str(), &old) != 0) {
+            if (errno != ENOENT)
+                return posixError(original.string(), errno);
+            // A new table: what any new file of this process gets.
+            return ::fchmod(descriptor, 0666 & ~processUmask()) == 0
+                       ? Status()
+                       : posixError(original.string(), errno);
+        }
+        struct stat own {};
+        if (::fstat(descriptor, &own) != 0)
+            return posixError(original.string(), errno);
+        mode_t mode = old.st_mode & 07777;
+        if (own.st_uid != old.st_uid || own.st_gid != old.st_gid) {
+            // Only root may give the owner; anyone may give a group of their own.
+            if (::fchown(descriptor, old.st_uid, old.st_gid) != 0 &&
+                ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) != 0)
+                mode &= ~static_cast<mode_t>(S_IRWXG | S_ISGID);
+        }
+        // fchown may have dropped set-id bits; the mode goes on last.
+        if (::fchmod(descriptor, mode) != 0)
+            return posixError(original.string(), errno);
         return {};
     }
 

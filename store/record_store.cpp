@@ -39,7 +39,8 @@ SqliteTable* embeddedOf(Table& table) {
 
 RecordStore::RecordStore(std::filesystem::path directory, const StoreOptions& options)
     : m_context(std::make_unique<detail::StoreContext>(
-          Resolver(std::move(directory)), options.env ? *options.env : Env::standard(),
+          Resolver(std::move(directory), options.workingDirectory),
+          options.env ? *options.env : Env::standard(),
           options.layouts ? *options.layouts : tables::currentLayouts())) {
     // Safe to call more than once. It fails only without a source of
     // randomness; sealing then fails cleanly at its first use.

@@ -1,8 +1,9 @@
 // The record store shared by the exam client, the console and the bank editor.
 //
 // A table is one file, "<name>.db", resolved against the store's directory
-// (the working directory unless the constructor says otherwise; the rule is
-// in store/resolver.h). A plain table is an ordinary SQLite database holding
+// (the working directory unless the constructor says otherwise), or against
+// its working directory for the session's working tables (the rule is in
+// store/resolver.h). A plain table is an ordinary SQLite database holding
 // the table "records" whose columns are the fields in stored order (declared
 // TEXT, NUMBER or BLOB), one row per record. A sealed table, opened with an
 // access password, is the same database encrypted as a whole; its file
@@ -82,6 +83,9 @@ struct StoreOptions {
     // The layouts the program knows, the current one of each kind; a table
     // of a newer one is refused. tables::currentLayouts() when null. Copied.
     const Layouts* layouts = nullptr;
+    // Where the session's working tables live (store/resolver.h); the
+    // store's directory when empty.
+    std::filesystem::path workingDirectory{};
 };
 
 class RecordStore {

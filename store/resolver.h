@@ -1,10 +1,18 @@
 // Where each table lives and which backend serves it: the one place that
 // maps a table name to its location.
 //
-// Today there is one rule: every table is the file "<directory>/<name>.db"
-// of the embedded backend, the directory being the store's (the working
-// directory when it has none). Tables that live elsewhere, or on a server,
-// are more rules here; nothing else in the store builds a table's path.
+// Every table is the file "<directory>/<name>.db" of the embedded backend.
+// Two directories may hold them: the school's tables (parameters, classes,
+// categories, scheme, banks, users) lie in the store's directory, and the
+// session's working tables (store/tables.h says which those are) in its
+// working directory, which is the same directory unless the store is told
+// otherwise. A program run from its portable program directory keeps both
+// there; an installed one keeps the school's tables in one directory shared
+// by every account of the PC and each account's working tables in a private
+// directory of its own, so that candidates who may not change the school's
+// tables still practise, and two accounts never see each other's session.
+// Tables that live elsewhere, or on a server, are more rules here; nothing
+// else in the store builds a table's path.
 #pragma once
 
 #include <filesystem>
@@ -31,12 +39,19 @@ struct TableLocation {
 
 class Resolver {
 public:
-    explicit Resolver(std::filesystem::path directory = {}) : m_directory(std::move(directory)) {}
+    // School tables resolve against `directory`, working tables against
+    // `workingDirectory`; an empty one stands for `directory`, an empty
+    // `directory` for the process's working directory. A name with a
+    // directory part of its own keeps it.
+    explicit Resolver(std::filesystem::path directory = {},
+                      std::filesystem::path workingDirectory = {})
+        : m_directory(std::move(directory)), m_workingDirectory(std::move(workingDirectory)) {}
 
     TableLocation locate(std::string_view name) const;
 
 private:
     std::filesystem::path m_directory;
+    std::filesystem::path m_workingDirectory;
 };
 
 }  // namespace store

@@ -16,6 +16,20 @@ FieldDef bytes(std::string_view name) {
 }
 }  // namespace
 
+Place placeOf(std::string_view name) {
+    static constexpr std::string_view kWorkingTables[] = {kWorkingCopy, kShuffled,    kTargeted,
+                                                          kExamPaper,   kClassScheme, kInsertTail,
+                                                          kDeleteTail,  kClipboard};
+    for (std::string_view working : kWorkingTables)
+        if (name == working)
+            return Place::Working;
+    return Place::School;
+}
+
+std::string_view passwordOf(std::string_view name) {
+    return name == kSysPara || name == kUsers ? kAccessPassword : std::string_view();
+}
+
 const std::vector<std::string_view>& hotkeyFields() {
     using namespace field;
     static const std::vector<std::string_view> fields = {

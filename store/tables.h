@@ -37,6 +37,17 @@ inline constexpr std::string_view kInsertTail = "jiaxiao_ins";
 inline constexpr std::string_view kDeleteTail = "tmp";
 inline constexpr std::string_view kClipboard = "tmp1";
 
+// Whose a table is: the school's (shared by every account of the PC, changed
+// only by the administrators) or the session's own working table (each
+// account has its own; store/resolver.h puts them apart). Every name that is
+// not one of the working tables above is the school's.
+enum class Place { School, Working };
+Place placeOf(std::string_view name);
+
+// The password table `name` opens with: the access password for the sealed
+// tables (sys_para, reg), none for the others.
+std::string_view passwordOf(std::string_view name);
+
 namespace field {
 // sys_para
 inline constexpr std::string_view kSchoolName = "单位名称";

@@ -149,7 +149,13 @@ std::optional<TemporaryFile> TemporaryFile::besideOf(Env& env, const std::filesy
             continue;
         if (!why.ok())
             return std::nullopt;
-        return TemporaryFile(env, std::move(path), fd);
+        TemporaryFile file(env, std::move(path), fd);
+        // Before a byte is written: whoever opened the file meanwhile (only
+        // its owner could, it is created private) keeps that access.
+        why = env.keepOwnership(fd, target);
+        if (!why.ok())
+            return std::nullopt;
+        return file;
     }
     return std::nullopt;
 }

@@ -58,8 +58,9 @@ inline constexpr std::string_view kJournalSuffix = "-journal";
 inline constexpr std::int64_t kWriterLockOffset = std::int64_t{1} << 48;
 
 // A new file beside `target`, created under a fresh temporary name and
-// locked, all through `env`; removed again when the object goes, unless it
-// replaced `target`.
+// locked, all through `env`, with the owner group and mode of `target`
+// (Env::keepOwnership) before anything is written into it; removed again
+// when the object goes, unless it replaced `target`.
 class TemporaryFile {
 public:
     // Nullopt, with `why` saying why, when no file can be created or locked

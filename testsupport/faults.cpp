@@ -1,5 +1,6 @@
 #include "testsupport/faults.h"
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,8 +104,7 @@ void stopHere() {
         ::pause();
 }
 
-pid_t stopAtPoint(store::FaultEnv& env, std::string_view point,
-                  const std::function<void()>& body) {
+pid_t stopAtPoint(store::FaultEnv& env, std::string_view point, const std::function<void()>& body) {
     const std::string name(point);
     return runUntilStopped([&] {
         env.setHook([&name](std::string_view reached) {
@@ -114,6 +114,64 @@ pid_t stopAtPoint(store::FaultEnv& env, std::string_view point,
         });
         body();
     });
+}
+
+namespace {
+constexpr uid_t kNobody = 65534;
+constexpr auto kWriteBits = std::filesystem::perms::owner_write |
+                            std::filesystem::perms::group_write |
+                            std::filesystem::perms::others_write;
+}  // namespace
+
+Reader::Reader(std::filesystem::path directory) : m_directory(std::move(directory)) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    if (isAnotherAccount()) {
+        fs::permissions(m_directory, fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::add, ignored);
+        return;
+    }
+    m_taken.emplace_back(m_directory, fs::status(m_directory, ignored).permissions());
+    for (const auto& entry : fs::directory_iterator(m_directory, ignored))
+        if (entry.is_regular_file(ignored))
+            m_taken.emplace_back(entry.path(), entry.status(ignored).permissions());
+    for (const auto& [path, perms] : m_taken)
+        fs::permissions(path, perms & ~kWriteBits, ignored);
+}
+
+Reader::~Reader() {
+    giveBackWrites();
+}
+
+bool Reader::isAnotherAccount() {
+    return ::geteuid() == 0;
+}
+
+pid_t Reader::start(const std::function<int(const std::filesystem::path& own)>& body) {
+    return spawn([&] {
+        if (isAnotherAccount() &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            return 120;
+        std::string pattern = (std::filesystem::temp_directory_path() / "reader-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            return 121;
+        const int code = body(pattern);
+        std::error_code ignored;
+        std::filesystem::remove_all(pattern, ignored);
+        return code;
+    });
+}
+
+int Reader::run(const std::function<int(const std::filesystem::path& own)>& body) {
+    return exitCodeOf(start(body));
+}
+
+void Reader::giveBackWrites() {
+    std::error_code ignored;
+    // The directory last, so that its files can still be reached before.
+    for (auto it = m_taken.rbegin(); it != m_taken.rend(); ++it)
+        std::filesystem::permissions(it->first, it->second, ignored);
+    m_taken.clear();
 }
 
 }  // namespace testsupport

@@ -8,8 +8,10 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "store/fault_env.h"
 
@@ -54,7 +56,37 @@ pid_t runUntilStopped(const std::function<void()>& body);
 [[noreturn]] void stopHere();
 // runUntilStopped() with the stop at the first fault point of `env` named
 // `point`.
-pid_t stopAtPoint(store::FaultEnv& env, std::string_view point,
-                  const std::function<void()>& body);
+pid_t stopAtPoint(store::FaultEnv& env, std::string_view point, const std::function<void()>& body);
+
+// ---- Accounts ----
+
+// An account that may read a directory but write nothing in it, as a
+// candidate's on an installed system, for code run in child processes: as
+// root, the child becomes the account nobody (the directory is opened to
+// everyone's reading); as anyone else, the directory and its files lose
+// their write bits until this goes or giveBackWrites() is called.
+class Reader {
+public:
+    explicit Reader(std::filesystem::path directory);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Whether the reader is another account than the test's (the test runs
+    // as root).
+    static bool isAnotherAccount();
+
+    // Runs `body` in a child as the reader, with a fresh directory of its own
+    // for what it writes; returns the child's pid at once (exitCodeOf waits).
+    pid_t start(const std::function<int(const std::filesystem::path& own)>& body);
+    // start() and waits: the child's exit code, or -1.
+    int run(const std::function<int(const std::filesystem::path& own)>& body);
+    // The write bits back, so that the test can write again as the writer.
+    void giveBackWrites();
+
+private:
+    std::filesystem::path m_directory;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::perms>> m_taken;
+};
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -415,6 +416,11 @@ ProgramDataResult makeProgramData(const QString& dataDir, const QString& program
 
     for (std::string_view sound : soundFileNames()) {
         const QString relative = QLatin1String(kSoundFolder) + QLatin1Char('/') + qs(sound);
+        // A school may have put its own recording in place of ours.
+        if (!force && QFileInfo::exists(out.filePath(relative))) {
+            result.kept.push_back(relative);
+            continue;
+        }
         if (!writeSoundAtomically(toPath(out.filePath(relative)), synthesizeSound(sound),
                                   result.error)) {
             return result;

@@ -32,7 +32,7 @@ struct ProgramDataResult {
     bool ok = false;
     QString error;                 // what went wrong, naming the file and record
     std::vector<QString> written;  // files written, relative to the program directory
-    std::vector<QString> kept;     // existing tables left alone (no `force`)
+    std::vector<QString> kept;     // existing tables and sounds left alone (no `force`)
 };
 
 // Reads and checks every source under `dataDir` first; a source that does not
@@ -41,7 +41,8 @@ struct ProgramDataResult {
 // anything is written. Then writes into `programDir` (created if missing):
 // each table that does not exist there yet, or every table when `force` is
 // set (an existing table holds a school's own data, so it is kept otherwise);
-// "wav/<cue>.wav". Each file appears complete or not at all:
+// "wav/<cue>.wav" likewise (a school may record its own). Each file appears
+// complete or not at all:
 // a table is built under a temporary name and copied into place by the store.
 // Needs a QGuiApplication (it draws the bank pictures).
 ProgramDataResult makeProgramData(const QString& dataDir, const QString& programDir, bool force);

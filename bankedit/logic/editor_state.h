@@ -4,8 +4,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "store/tables.h"
 
 namespace bankedit {
+
+// The school's tables the editor works on, which the start checks
+// (platform::checkInstallation).
+inline constexpr std::string_view kSchoolTablesUsed[] = {
+    store::tables::kCategories, store::tables::kCarBank, store::tables::kMotorcycleBank,
+    store::tables::kRestorationBank};
 
 struct EditorState {
     // Table name of the chosen bank; set by 登录.

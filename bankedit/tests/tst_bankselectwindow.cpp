@@ -10,6 +10,7 @@
 #include "bankedit/windows/category_window.h"
 #include "bankedit/windows/qt_text.h"
 #include "bankedit/windows/texts.h"
+#include "platform/installation.h"
 #include "platform/vendor.h"
 
 using namespace bankedit;
@@ -51,6 +52,41 @@ class TestBankSelectWindow : public QObject {
 
 private slots:
     void cleanup() { closeTopLevelWindows(); }
+
+    void startRefusesWhatCannotGoOn_data() {
+        QTest::addColumn<bool>("mayChange");
+        QTest::addColumn<bool>("withBanks");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("an administrator on whole data goes on") << true << true << QString();
+        QTest::newRow("an account outside the administrators' group is told so")
+            << false << true << qtText(platform::noRightToChange(platform::kBanksSubject));
+        QTest::newRow("a data directory without its banks is named")
+            << true << false << QStringLiteral("jiaxiao.db");
+    }
+    void startRefusesWhatCannotGoOn() {
+        QFETCH(bool, mayChange);
+        QFETCH(bool, withBanks);
+        QFETCH(QString, says);
+        BankFixture fixture;
+        QVERIFY(withBanks ? makeThreeBanks(fixture) : fixture.makeCategories());
+        platform::Installation installed;
+        installed.layout = platform::Layout::Installed;
+        installed.schoolDir = fixture.dir().toStdString();
+        installed.workingDir = (fixture.dir() + QStringLiteral("/own")).toStdString();
+        installed.mayChangeSchoolTables = mayChange;
+        fixture.fake.directories.setInstallation(installed);
+        BankSelectWindow window(fixture.state, fixture.store(), fixture.platform());
+
+        QCOMPARE(window.start(), says.isEmpty());
+        const QStringList messages = fixture.messages();
+        QCOMPARE(messages.size(), says.isEmpty() ? 0 : 1);
+        if (!says.isEmpty()) {
+            QVERIFY2(messages.front().contains(says), qPrintable(messages.front()));
+        }
+        if (!withBanks) {
+            QVERIFY2(messages.front().contains(fixture.dir()), qPrintable(messages.front()));
+        }
+    }
 
     void createdOffersTheThreeBanksWithTheCarBankChosen() {
         BankFixture fixture;

@@ -9,6 +9,7 @@
 #include "bankedit/windows/category_window.h"
 #include "bankedit/windows/qt_text.h"
 #include "bankedit/windows/texts.h"
+#include "platform/installation.h"
 #include "platform/vendor.h"
 
 namespace bankedit {
@@ -56,6 +57,19 @@ void BankSelectWindow::createControls() {
     m_quit = new QPushButton(qtText(text::kQuit), this);
     m_quit->setObjectName(QStringLiteral("按钮2"));
     m_quit->setGeometry(229, 208, 110, 40);
+}
+
+bool BankSelectWindow::start() {
+    const platform::Installation& installation = m_platform.directories.installation();
+    std::optional<std::string> refusal;
+    if (!installation.mayChangeSchoolTables)
+        refusal = platform::noRightToChange(platform::kBanksSubject);
+    else
+        refusal = platform::checkInstallation(installation, kSchoolTablesUsed);
+    if (!refusal)
+        return true;
+    m_platform.messageBoxes.show(this, {.text = qtText(*refusal)});
+    return false;
 }
 
 int BankSelectWindow::chosenBank() const {

@@ -21,6 +21,11 @@ public:
     BankSelectWindow(EditorState& state, store::RecordStore& store, platform::Platform platform,
                      QWidget* parent = nullptr);
 
+    // Before the window shows: an account that may not change the banks, or
+    // a data directory that cannot serve, is told so (false; nothing else
+    // opens). True when the editor may go on.
+    bool start();
+
     // 登录: remembers the chosen bank and shows the category window modally;
     // returns when that has closed.
     void signIn();

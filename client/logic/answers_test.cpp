@@ -37,10 +37,10 @@ TEST(ClientAnswers, knownOnlyWhenRightAndFasterThanFamiliar) {
 }
 
 TEST(ClientAnswers, examPlaysOneSoundForEveryAnswer) {
-    EXPECT_EQ(answerSound(true, SessionMode::Exam), "wav/yn.wav");
-    EXPECT_EQ(answerSound(false, SessionMode::Exam), "wav/yn.wav");
-    EXPECT_EQ(answerSound(true, SessionMode::Review), "wav/yes.wav");
-    EXPECT_EQ(answerSound(false, SessionMode::Sequential), "wav/no.wav");
+    EXPECT_EQ(answerSound(true, SessionMode::Exam), "yn.wav");
+    EXPECT_EQ(answerSound(false, SessionMode::Exam), "yn.wav");
+    EXPECT_EQ(answerSound(true, SessionMode::Review), "yes.wav");
+    EXPECT_EQ(answerSound(false, SessionMode::Sequential), "no.wav");
 }
 
 class ClientRecordAnswer : public ::testing::Test {
@@ -68,7 +68,7 @@ TEST_F(ClientRecordAnswer, writesLetterAndKnownAndALaterAnswerReplacesIt) {
     EXPECT_EQ(outcome->letter, "A");
     EXPECT_TRUE(outcome->right);
     EXPECT_TRUE(outcome->written);
-    EXPECT_EQ(outcome->sound, "wav/yes.wav");
+    EXPECT_EQ(outcome->sound, "yes.wav");
     EXPECT_FALSE(outcome->autoAdvance);
     EXPECT_EQ(answer(), "A");
     EXPECT_EQ(known(), 1);
@@ -76,7 +76,7 @@ TEST_F(ClientRecordAnswer, writesLetterAndKnownAndALaterAnswerReplacesIt) {
     outcome = recordAnswer(m_store, m_state, AnswerButton::C);
     ASSERT_TRUE(outcome);
     EXPECT_FALSE(outcome->right);
-    EXPECT_EQ(outcome->sound, "wav/no.wav");
+    EXPECT_EQ(outcome->sound, "no.wav");
     EXPECT_EQ(answer(), "B");
     EXPECT_EQ(known(), 0);
 }
@@ -88,7 +88,7 @@ TEST_F(ClientRecordAnswer, choiceQuestionInExamAdvancesWhenAsked) {
     const auto outcome = recordAnswer(m_store, m_state, AnswerButton::C);
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->right);
-    EXPECT_EQ(outcome->sound, "wav/yn.wav");
+    EXPECT_EQ(outcome->sound, "yn.wav");
     EXPECT_TRUE(outcome->autoAdvance);
     EXPECT_EQ(answer(), "C");
     ASSERT_TRUE(m_store.goTo(1));

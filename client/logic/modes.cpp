@@ -3,6 +3,7 @@
 #include <array>
 
 #include "client/logic/texts.h"
+#include "platform/installation.h"
 
 namespace client {
 
@@ -73,11 +74,23 @@ std::span<const ToolbarItem> toolbarItems() {
     return items;
 }
 
-std::optional<std::string_view> toolbarRefusal(ToolbarAction action, SessionMode sessionMode) {
+std::optional<std::string> toolbarRefusal(ToolbarAction action, SessionMode sessionMode,
+                                          bool mayChangeSchoolTables) {
     const bool gated = action == ToolbarAction::Settings || action == ToolbarAction::Scheme;
     if (gated && sessionMode != SessionMode::Idle)
-        return text::kBusy;
-    return std::nullopt;
+        return std::string(text::kBusy);
+    if (mayChangeSchoolTables)
+        return std::nullopt;
+    switch (action) {
+        case ToolbarAction::Settings:
+            return platform::noRightToChange(platform::kSettingsSubject);
+        case ToolbarAction::Scheme:
+            return platform::noRightToChange(platform::kSchemeSubject);
+        case ToolbarAction::BankEditor:
+            return platform::noRightToChange(platform::kBanksSubject);
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace client

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace client {
@@ -59,8 +60,12 @@ struct ToolbarItem {
 std::span<const ToolbarItem> toolbarItems();
 
 // The message to show instead of acting when `action` is refused in
-// `sessionMode`; nullopt when the action may go ahead. Only the settings and
-// scheme windows are gated: the starts ask their own confirmation.
-std::optional<std::string_view> toolbarRefusal(ToolbarAction action, SessionMode sessionMode);
+// `sessionMode`; nullopt when the action may go ahead. Only what changes the
+// school's tables is gated: the settings and scheme windows while a session
+// runs, and they and the bank editor for an account that may not change
+// those tables (platform/installation.h). The starts ask their own
+// confirmation.
+std::optional<std::string> toolbarRefusal(ToolbarAction action, SessionMode sessionMode,
+                                          bool mayChangeSchoolTables);
 
 }  // namespace client

@@ -34,13 +34,28 @@ TEST(ClientModes, gatesOpenForTheirModesOnly) {
 TEST(ClientModes, onlySettingsAndSchemeAreRefusedOutsideIdle) {
     using enum ToolbarAction;
     for (ToolbarAction action : {Settings, Scheme}) {
-        EXPECT_EQ(toolbarRefusal(action, SessionMode::Idle), std::nullopt);
-        EXPECT_EQ(toolbarRefusal(action, SessionMode::Review), "正在程序使用中或做题未结束!");
-        EXPECT_EQ(toolbarRefusal(action, SessionMode::Exam), "正在程序使用中或做题未结束!");
+        EXPECT_EQ(toolbarRefusal(action, SessionMode::Idle, true), std::nullopt);
+        EXPECT_EQ(toolbarRefusal(action, SessionMode::Review, true), "正在程序使用中或做题未结束!");
+        EXPECT_EQ(toolbarRefusal(action, SessionMode::Exam, true), "正在程序使用中或做题未结束!");
     }
     for (ToolbarAction action :
          {SequentialPractice, RandomPractice, TargetedPractice, Exam, BankEditor, Quit})
-        EXPECT_EQ(toolbarRefusal(action, SessionMode::Review), std::nullopt);
+        EXPECT_EQ(toolbarRefusal(action, SessionMode::Review, true), std::nullopt);
+}
+
+TEST(ClientModes, anAccountThatMayNotChangeTheSchoolsTablesOpensNothingThatChangesThem) {
+    using enum ToolbarAction;
+    const std::pair<ToolbarAction, std::string_view> refused[] = {
+        {Settings, "没有修改系统设置的权限"},
+        {Scheme, "没有修改出题方案的权限"},
+        {BankEditor, "没有修改题库的权限"}};
+    for (const auto& [action, says] : refused) {
+        const auto refusal = toolbarRefusal(action, SessionMode::Idle, false);
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->rfind(says, 0), 0u) << *refusal;
+    }
+    for (ToolbarAction action : {SequentialPractice, RandomPractice, TargetedPractice, Exam, Quit})
+        EXPECT_EQ(toolbarRefusal(action, SessionMode::Idle, false), std::nullopt);
 }
 
 TEST(ClientModes, toolbarItemsInOrder) {

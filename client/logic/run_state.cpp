@@ -56,12 +56,4 @@ std::string signInBanner() {
     return std::string(text::kProductTitle) + companyPane();
 }
 
-std::string programFile(const RunState& state, std::string_view relative) {
-    std::string path = state.programDir;
-    if (!path.empty())
-        path += '/';
-    path += relative;
-    return path;
-}
-
 }  // namespace client

@@ -74,7 +74,4 @@ std::string stationCaption(const RunState& state);
 // The sign-in window's banner.
 std::string signInBanner();
 
-// `relative` (a path with '/' separators) under the program directory.
-std::string programFile(const RunState& state, std::string_view relative);
-
 }  // namespace client

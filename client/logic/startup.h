@@ -7,10 +7,17 @@
 #include <string_view>
 
 #include "store/record_store.h"
+#include "store/tables.h"
 
 namespace client {
 
 struct RunState;
+
+// The school's tables the client reads, which the start checks
+// (platform::checkInstallation) before the sign-in shows anything.
+inline constexpr std::string_view kSchoolTablesRead[] = {
+    store::tables::kSysPara, store::tables::kLicenceClasses, store::tables::kExamScheme,
+    store::tables::kCarBank, store::tables::kMotorcycleBank, store::tables::kRestorationBank};
 
 enum class StartupResult {
     Ok,

@@ -189,10 +189,10 @@ inline constexpr std::string_view kAidRepeat = "重读";
 inline constexpr std::string_view kAidFlag = "标记";
 inline constexpr std::string_view kAidNextFlagged = "下一标记";
 
-// ---- Sounds, relative to the program directory ----
-inline constexpr std::string_view kSoundRight = "wav/yes.wav";
-inline constexpr std::string_view kSoundWrong = "wav/no.wav";
-inline constexpr std::string_view kSoundExamAnswer = "wav/yn.wav";
-inline constexpr std::string_view kSoundClick = "wav/di.wav";
+// ---- Sounds, found by platform::Installation::soundFile ----
+inline constexpr std::string_view kSoundRight = "yes.wav";
+inline constexpr std::string_view kSoundWrong = "no.wav";
+inline constexpr std::string_view kSoundExamAnswer = "yn.wav";
+inline constexpr std::string_view kSoundClick = "di.wav";
 
 }  // namespace client::text

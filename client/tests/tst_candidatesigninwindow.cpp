@@ -8,6 +8,7 @@
 #include "client/windows/candidate_sign_in_window.h"
 #include "client/windows/main_window.h"
 #include "client/windows/qt_text.h"
+#include "platform/installation.h"
 
 using namespace client;
 using namespace client::test;
@@ -41,6 +42,29 @@ private slots:
         // The third item repeats the first text: the first record's category wins.
         classes->setCurrentIndex(2);
         QCOMPARE(qualification->text(), QStringLiteral("first"));
+    }
+
+    void anInstalledDataDirectoryThatCannotServeIsNamedAndEndsTheClient() {
+        ClientFixture fixture;
+        // Everything but the restoration bank.
+        QVERIFY(fixture.makeProgramDir({"C1"}, {{.text = "q1"}}));
+        QVERIFY(testsupport::removeTable(fixture.store(), store::tables::kRestorationBank));
+        platform::Installation installed;
+        installed.layout = platform::Layout::Installed;
+        installed.schoolDir = fixture.dir().toStdString();
+        installed.workingDir = (fixture.dir() + QStringLiteral("/own")).toStdString();
+        fixture.fake.directories.setInstallation(installed);
+        CandidateSignInWindow window(fixture.state, fixture.store(), fixture.platform(),
+                                     fixture.quit());
+        window.start();
+
+        QCOMPARE(fixture.quits, 1);
+        QCOMPARE(fixture.messages().size(), 1);
+        const QString message = fixture.messages().front();
+        QVERIFY2(
+            message.contains(fixture.dir()) && message.contains(QStringLiteral("jiaxiao-H.db")),
+            qPrintable(message));
+        QCOMPARE(control<QComboBox>(window, "组合框2")->count(), 0);
     }
 
     void okSignsInToTheBankOfThePosition_data() {

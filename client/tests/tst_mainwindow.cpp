@@ -18,6 +18,7 @@
 #include "client/windows/main_window.h"
 #include "client/windows/qt_text.h"
 #include "config/logic/texts.h"
+#include "platform/installation.h"
 
 using namespace client;
 using namespace client::test;
@@ -510,16 +511,30 @@ private slots:
 
     void toolbarGatesAndTools_data() {
         QTest::addColumn<int>("sessionMode");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("idle lets the settings through") << 0 << false;
-        QTest::newRow("review refuses the settings") << 9 << true;
-        QTest::newRow("practice refuses the settings") << 1 << true;
+        QTest::addColumn<bool>("mayChange");
+        // The boxes shown for the settings, the scheme and the editor, in order.
+        QTest::addColumn<QStringList>("refusals");
+        const QString busy = qtText(text::kBusy);
+        QTest::newRow("idle lets the settings through") << 0 << true << QStringList();
+        QTest::newRow("review refuses the settings") << 9 << true << QStringList{busy, busy};
+        QTest::newRow("practice refuses the settings") << 1 << true << QStringList{busy, busy};
+        QTest::newRow("an account outside the administrators' group is refused all three")
+            << 0 << false
+            << QStringList{qtText(platform::noRightToChange(platform::kSettingsSubject)),
+                           qtText(platform::noRightToChange(platform::kSchemeSubject)),
+                           qtText(platform::noRightToChange(platform::kBanksSubject))};
     }
     void toolbarGatesAndTools() {
         QFETCH(int, sessionMode);
-        QFETCH(bool, refused);
+        QFETCH(bool, mayChange);
+        QFETCH(QStringList, refusals);
         SignedIn fixture;
         QVERIFY(fixture.ready);
+        platform::Installation installed;
+        installed.layout = platform::Layout::Installed;
+        installed.mayChangeSchoolTables = false;
+        if (!mayChange)
+            fixture.fake.directories.setInstallation(installed);
         MainWindow window(fixture.state, fixture.store(), fixture.platform(), fixture.quit());
         window.start();
         window.show();
@@ -544,18 +559,16 @@ private slots:
             action(text::kSchemeCaption)->trigger();
             opened = closeWhatOpened.seen();
         }
-        const std::vector<platform::Message>& boxes = fixture.fake.messageBoxes.shown();
-        QCOMPARE(boxes.size(), refused ? 2u : 0u);
-        QCOMPARE(opened, refused ? QStringList()
-                                 : QStringList({qtText(config::text::kSettingsTitle),
-                                                qtText(config::text::kTitle)}));
-        for (const platform::Message& box : boxes)
-            QCOMPARE(box.text, qtText(text::kBusy));
+        QCOMPARE(opened, !refusals.isEmpty() ? QStringList()
+                                             : QStringList({qtText(config::text::kSettingsTitle),
+                                                            qtText(config::text::kTitle)}));
 
         fixture.fake.programs.setResult(false);
         action(text::kBankEditorCaption)->trigger();
         QCOMPARE(fixture.fake.programs.started(),
-                 std::vector<QString>{qtText(text::kBankEditorCaption)});
+                 mayChange ? std::vector<QString>{qtText(text::kBankEditorCaption)}
+                           : std::vector<QString>{});
+        QCOMPARE(fixture.messages(), refusals);
         QVERIFY(window.isVisible());
 
         action(text::kQuitCaption)->trigger();

@@ -3,6 +3,7 @@
 // boxes are the platform's fakes; the aids' function keys are real key
 // presses on the window.
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +64,11 @@ struct Candidate : ClientFixture {
     bool ready = false;
     std::unique_ptr<MainWindow> window;
 };
+
+// The file the window plays for the sound `name`.
+QString soundPath(Candidate& candidate, std::string_view name) {
+    return QFile::decodeName(candidate.fake.directories.installation().soundFile(name).c_str());
+}
 
 // The colour of the flag at the top right corner of the cell (row, column).
 bool flagShown(QTableWidget& grid, int row, int column) {
@@ -156,8 +162,7 @@ private slots:
 
         control<QPushButton>(*candidate.window, "按钮2")->click();
         QVERIFY(!candidate.fake.speech.isSpeaking());
-        QCOMPARE(candidate.fake.sound.played().back(),
-                 qtText(programFile(candidate.state, text::kSoundRight)));
+        QCOMPARE(candidate.fake.sound.played().back(), soundPath(candidate, text::kSoundRight));
         // The move to the next question comes while the sound still plays.
         QTRY_COMPARE(candidate.questionText(),
                      qtText(questionText(QuestionKind::TrueFalse, kStatement)));
@@ -248,8 +253,7 @@ private slots:
                      qtText(resultMessage(PaperCounts{1, 1, 0, 0}, 90)));
             QCOMPARE(candidate.state.sessionMode, SessionMode::Review);
         } else {
-            QCOMPARE(candidate.fake.sound.played().back(),
-                     qtText(programFile(candidate.state, text::kSoundRight)));
+            QCOMPARE(candidate.fake.sound.played().back(), soundPath(candidate, text::kSoundRight));
             QCOMPARE(control<QLabel>(*candidate.window, "标签10")->text(), QStringLiteral("100%"));
         }
         QCOMPARE(grid->item(0, 0)->background().color(), QColor(0, 0, 255));

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "client/logic/sign_in.h"
+#include "client/logic/startup.h"
 #include "client/logic/texts.h"
 #include "client/windows/main_window.h"
 #include "client/windows/qt_text.h"
@@ -75,6 +76,14 @@ CandidateSignInWindow::CandidateSignInWindow(RunState& state, store::RecordStore
 CandidateSignInWindow::~CandidateSignInWindow() = default;
 
 void CandidateSignInWindow::start() {
+    // A data directory that cannot serve says so, naming it, rather than
+    // showing an empty list of classes.
+    if (const auto problem =
+            platform::checkInstallation(m_platform.directories.installation(), kSchoolTablesRead)) {
+        m_platform.messageBoxes.show(this, {.text = qtText(*problem)});
+        m_quit();
+        return;
+    }
     onSignInCreated();
 }
 

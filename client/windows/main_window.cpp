@@ -6,6 +6,7 @@
 #include "contract/expects.h"
 
 #include <QAction>
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -806,8 +807,9 @@ void MainWindow::setSliderPosition(int position) {
     m_slider->setValue(position);
 }
 
-void MainWindow::playSound(std::string_view relative) {
-    m_reading->playEffect(qtText(programFile(m_state, relative)));
+void MainWindow::playSound(std::string_view name) {
+    m_reading->playEffect(
+        QFile::decodeName(m_platform.directories.installation().soundFile(name).c_str()));
 }
 
 void MainWindow::showMessage(std::string_view message) {
@@ -826,7 +828,9 @@ platform::Answer MainWindow::showBox(QWidget* parent, const platform::Message& m
 // ---- Toolbar, hotkeys and timers ----
 
 void MainWindow::onToolbarClick(ToolbarAction action) {
-    if (const auto refusal = toolbarRefusal(action, m_state.sessionMode)) {
+    if (const auto refusal =
+            toolbarRefusal(action, m_state.sessionMode,
+                           m_platform.directories.installation().mayChangeSchoolTables)) {
         showMessage(*refusal);
         return;
     }

@@ -122,7 +122,7 @@ private:
     void applyNavigation(const NavigationResult& result);
     void showPicture(const store::Bytes& bytes);
     void setSliderPosition(int position);
-    void playSound(std::string_view relative);
+    void playSound(std::string_view name);
     void answerA() { answer(AnswerButton::A); }
     void answerB() { answer(AnswerButton::B); }
     void answerC() { answer(AnswerButton::C); }

@@ -1,5 +1,6 @@
 #include "console/logic/admin_users.h"
 
+#include "console/logic/passwords.h"
 #include "console/logic/texts.h"
 #include "store/tables.h"
 
@@ -35,8 +36,13 @@ SignInCheck checkAdminPassword(store::RecordStore& store, std::string_view typed
     SignInCheck result = SignInCheck::NoAdminRecord;
     if (store.findNext(store::Condition::fieldEquals(std::string(field::kUserName),
                                                      std::string(text::kAdminUser)))) {
-        result = store.readText(field::kPassword) == typed ? SignInCheck::Accepted
-                                                           : SignInCheck::WrongPassword;
+        const std::string stored = store.readText(field::kPassword);
+        result =
+            passwordMatches(stored, typed) ? SignInCheck::Accepted : SignInCheck::WrongPassword;
+        if (result == SignInCheck::Accepted && !isPasswordHash(stored)) {
+            if (const auto hash = hashPassword(typed))
+                static_cast<void>(store.writeFields({{std::string(field::kPassword), *hash}}));
+        }
     }
     store.closeTable(tables::kUsers);
     return result;
@@ -58,7 +64,8 @@ PasswordChange changePassword(store::RecordStore& store, std::string_view userNa
         Condition::fieldEquals(std::string(field::kStatus), std::string(kValidStatus));
     PasswordChange result = PasswordChange::UserNotFound;
     if (store.findNext(user)) {
-        result = store.writeFields({{std::string(field::kPassword), std::string(newPassword)}})
+        const auto hash = hashPassword(newPassword);
+        result = hash && store.writeFields({{std::string(field::kPassword), *hash}})
                      ? PasswordChange::Changed
                      : PasswordChange::WriteFailed;
     }

@@ -2,8 +2,8 @@
 // the administrator's password, and a password change. The user table "reg"
 // is opened by its bare name; sys_para by the full path the caller gives.
 //
-// Passwords are compared and stored exactly as typed (byte for byte, case
-// sensitive): the sealed user table is what protects them. Nothing here
+// Passwords are stored as their hash (console/logic/passwords.h) and
+// compared with what is typed byte for byte, case sensitive. Nothing here
 // keeps or returns a stored password.
 #pragma once
 
@@ -27,8 +27,10 @@ enum class SignInCheck {
 };
 
 // Closes the current table, finds the first record of "reg" whose 准考证 is
-// exactly "admin" and compares its 密码 with `typed`. The user table is
-// closed again before returning.
+// exactly "admin" and checks `typed` against its 密码. A right password
+// that a table of an older build kept as typed is replaced by its hash
+// (when the table cannot be written, the sign-in still succeeds and the
+// next one tries again). The user table is closed again before returning.
 SignInCheck checkAdminPassword(store::RecordStore& store, std::string_view typed);
 
 enum class PasswordChange {
@@ -36,12 +38,12 @@ enum class PasswordChange {
     Mismatch,       // the two boxes differ; nothing opened
     TableFailed,    // "reg" could not be opened
     UserNotFound,   // no record with that user name, 身份 "2" and 标志 "有效"
-    WriteFailed,    // the record was found but 密码 could not be written
+    WriteFailed,    // the record was found but 密码 could not be written (or hashed)
     Changed,
 };
 
 // Checks the new password and its repetition, in that order, then writes
-// `newPassword` into 密码 of the first record of "reg" whose 准考证 equals
+// the hash of `newPassword` into 密码 of the first record of "reg" whose 准考证 equals
 // `userName` and whose 身份 is "2" and 标志 "有效" (exact comparisons). The
 // user table is closed again before returning.
 PasswordChange changePassword(store::RecordStore& store, std::string_view userName,

@@ -1,12 +1,16 @@
 #include "console/logic/admin_users.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "console/logic/passwords.h"
 #include "store/tables.h"
+#include "testsupport/faults.h"
 #include "testsupport/tables.h"
 
 namespace console {
@@ -107,7 +111,15 @@ TEST_P(PasswordChangeTest, ChecksInOrderAndWritesOnlyTheFirstMatch) {
     const ChangeCase& c = GetParam();
     makeUsers(c.users);
     EXPECT_EQ(changePassword(m_store, c.userName, c.newPassword, c.repeated), c.expected);
-    EXPECT_EQ(storedPasswords(), c.passwordsAfter);
+    const std::vector<std::string> stored = storedPasswords();
+    ASSERT_EQ(stored.size(), c.passwordsAfter.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        EXPECT_TRUE(passwordMatches(stored[i], c.passwordsAfter[i])) << "record " << i + 1;
+        // What was written is a hash, never the password as typed.
+        if (stored[i] != c.users[i].password) {
+            EXPECT_TRUE(isPasswordHash(stored[i])) << stored[i];
+        }
+    }
     EXPECT_EQ(m_store.currentTableName(), "");
 }
 
@@ -211,6 +223,58 @@ TEST_F(AdminUsersTest, ChangedPasswordIsWhatTheNextSignInWants) {
     store::RecordStore nextRun(m_dir.path());
     EXPECT_EQ(checkAdminPassword(nextRun, "kzqvx"), SignInCheck::WrongPassword);
     EXPECT_EQ(checkAdminPassword(nextRun, "s3cret"), SignInCheck::Accepted);
+}
+
+TEST_F(AdminUsersTest, APasswordKeptAsTypedSignsInOnceAndIsThenKeptAsItsHash) {
+    makeUsers({{"admin", "kzqvx"}});
+    EXPECT_EQ(checkAdminPassword(m_store, "wrong"), SignInCheck::WrongPassword);
+    EXPECT_EQ(storedPasswords(), std::vector<std::string>{"kzqvx"});
+
+    EXPECT_EQ(checkAdminPassword(m_store, "kzqvx"), SignInCheck::Accepted);
+    const std::vector<std::string> stored = storedPasswords();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(isPasswordHash(stored[0])) << stored[0];
+    EXPECT_EQ(stored[0].find("kzqvx"), std::string::npos);
+
+    store::RecordStore nextRun(m_dir.path());
+    EXPECT_EQ(checkAdminPassword(nextRun, "kzqvx"), SignInCheck::Accepted);
+    EXPECT_EQ(checkAdminPassword(nextRun, "kzqvX"), SignInCheck::WrongPassword);
+    EXPECT_EQ(storedPasswords(), stored) << "a hash is not hashed again";
+}
+
+TEST(Passwords, EachHashIsSaltedAfresh) {
+    const auto first = hashPassword("kzqvx");
+    const auto second = hashPassword("kzqvx");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_TRUE(passwordMatches(*first, "kzqvx"));
+    EXPECT_TRUE(passwordMatches(*second, "kzqvx"));
+    EXPECT_FALSE(passwordMatches(*first, ""));
+    // A damaged hash lets nobody in, not even its own text.
+    const std::string damaged = first->substr(0, first->size() - 4);
+    EXPECT_FALSE(passwordMatches(damaged, "kzqvx"));
+    EXPECT_FALSE(passwordMatches(damaged, damaged));
+}
+
+TEST_F(AdminUsersTest, AfterAPasswordChangeACandidateStillCannotReadTheUserTable) {
+    makeUsers({{"admin", "kzqvx"}});
+    // As the package leaves it: the administrators' group alone reads it.
+    const auto reg = m_store.tablePath(tables::kUsers);
+    ASSERT_EQ(::chmod(reg.c_str(), 0660), 0);
+    ASSERT_EQ(changePassword(m_store, "admin", "s3cret", "s3cret"), PasswordChange::Changed);
+
+    struct stat info {};
+    ASSERT_EQ(::stat(reg.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, mode_t{0660});
+    testsupport::Reader candidate(m_dir.path());
+    const int opened = candidate.run([&](const std::filesystem::path&) {
+        const int fd = ::open(reg.c_str(), O_RDONLY);
+        return fd >= 0 ? 1 : 0;
+    });
+    // Anyone else than root: this account owns the file and may read it.
+    if (testsupport::Reader::isAnotherAccount()) {
+        EXPECT_EQ(opened, 0) << "the candidate could read reg";
+    }
 }
 
 TEST_F(AdminUsersTest, MissingUserTable) {

@@ -3,8 +3,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "store/tables.h"
 
 namespace console {
+
+// The school's tables the console works on, which the start checks
+// (platform::checkInstallation).
+inline constexpr std::string_view kSchoolTablesUsed[] = {
+    store::tables::kSysPara, store::tables::kExamScheme, store::tables::kCategories,
+    store::tables::kUsers};
 
 // The sign-in window's mark for a password given correctly.
 inline constexpr std::int16_t kSignedInMark = 888;

@@ -15,8 +15,6 @@ inline constexpr std::string_view kSchemeButton = "出题方案";
 inline constexpr std::string_view kSettingsButton = "系统参数";
 inline constexpr std::string_view kPasswordButton = "密码修改";
 inline constexpr std::string_view kParameterTableFailed = "打开参数表出错!";
-// Under the program directory.
-inline constexpr std::string_view kHelpFile = "/help/help.mht";
 
 // ---- Sign-in window ----
 inline constexpr std::string_view kSignInTitle = "后台管理用户登录";

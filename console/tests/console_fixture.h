@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/logic/passwords.h"
 #include "platform/qt_text.h"
 #include "testsupport/faults.h"
 #include "testsupport/tables.h"
@@ -40,9 +41,16 @@ public:
     bool makeUsers(const std::vector<User>& users) {
         return testsupport::makeUsers(store(), users);
     }
-    // 密码 of every record of reg in table order, read by a fresh store.
-    std::vector<std::string> passwords() const {
-        return testsupport::storedPasswords(dir().toStdString());
+    // Whether the records of reg, read by a fresh store, take `expected` in
+    // table order (each stored as its hash, or as typed if never changed).
+    bool passwordsAre(const std::vector<std::string>& expected) const {
+        const auto stored = testsupport::storedPasswords(dir().toStdString());
+        if (stored.size() != expected.size())
+            return false;
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            if (!passwordMatches(stored[i], expected[i]))
+                return false;
+        return true;
     }
 };
 

@@ -16,6 +16,7 @@
 #include "console/logic/texts.h"
 #include "console/tests/console_fixture.h"
 #include "console/windows/console_window.h"
+#include "platform/installation.h"
 #include "tools/programdata.h"
 
 using namespace console;
@@ -49,6 +50,7 @@ private slots:
     void start_data();
     void start();
     void missingParameterTableEndsBeforeTheSignIn();
+    void anAccountOutsideTheAdministratorsGroupIsToldSoBeforeTheSignIn();
     void fitsTheScreenAndShowsTheHelpPage();
     void buttons();
     void withoutHelpPageEverythingStillWorks();
@@ -135,6 +137,29 @@ void TestConsoleWindow::missingParameterTableEndsBeforeTheSignIn() {
     QVERIFY(watcher.seen().isEmpty());
     QVERIFY(!window.isVisible());
     QCOMPARE(window.windowTitle(), qtText(text::kConsoleTitle));
+}
+
+void TestConsoleWindow::anAccountOutsideTheAdministratorsGroupIsToldSoBeforeTheSignIn() {
+    ConsoleFixture fixture;
+    QVERIFY(fixture.makeSysPara());
+    QVERIFY(fixture.makeUsers({{"admin", "kzqvx"}}));
+    platform::Installation installed;
+    installed.layout = platform::Layout::Installed;
+    installed.schoolDir = fixture.dir().toStdString();
+    installed.mayChangeSchoolTables = false;
+    fixture.fake.directories.setInstallation(installed);
+    ConsoleState state;
+    ConsoleWindow window(state, fixture.store(), fixture.platform());
+    window.show();
+    ModalWatcher watcher;
+
+    QVERIFY(!window.start());
+
+    QVERIFY(state.startFailed);
+    QCOMPARE(fixture.messages(),
+             QStringList{qtText(platform::noRightToChange(platform::kSettingsSubject))});
+    QVERIFY(watcher.seen().isEmpty());
+    QVERIFY(!window.isVisible());
 }
 
 void TestConsoleWindow::fitsTheScreenAndShowsTheHelpPage() {

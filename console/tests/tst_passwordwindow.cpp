@@ -138,7 +138,7 @@ void TestPasswordWindow::pressOk() {
              boxesEmptied ? QString() : newPassword);
     QCOMPARE(control<QLineEdit>(window, "密码编辑框1")->text(),
              boxesEmptied ? QString() : repeated);
-    QCOMPARE(fixture.passwords(), passwordsAfter);
+    QVERIFY(fixture.passwordsAre(passwordsAfter));
     QCOMPARE(QString::fromStdString(fixture.store().currentTableName()), QString());
 }
 
@@ -169,11 +169,11 @@ void TestPasswordWindow::aFailedWriteIsReportedAndKeepsTheOldPassword() {
 
     QCOMPARE(fixture.messages(), QStringList{qtText(text::kPasswordChangeFailed)});
     QVERIFY(window.isVisible());
-    QCOMPARE(fixture.passwords(), std::vector<std::string>{"kzqvx"});
+    QVERIFY(fixture.passwordsAre(std::vector<std::string>{"kzqvx"}));
     QCOMPARE(QString::fromStdString(fixture.store().currentTableName()), QString());
     // Once the disk takes writes again, the same 确定 changes the password.
     control<QPushButton>(window, "确定按钮")->click();
-    QCOMPARE(fixture.passwords(), std::vector<std::string>{"n3w"});
+    QVERIFY(fixture.passwordsAre(std::vector<std::string>{"n3w"}));
 }
 
 void TestPasswordWindow::cancelChangesNothing() {
@@ -188,7 +188,7 @@ void TestPasswordWindow::cancelChangesNothing() {
     control<QPushButton>(window, "取消按钮")->click();
     QVERIFY(!window.isVisible());
     QVERIFY(fixture.fake.messageBoxes.shown().empty());
-    QCOMPARE(fixture.passwords(), std::vector<std::string>{"kzqvx"});
+    QVERIFY(fixture.passwordsAre(std::vector<std::string>{"kzqvx"}));
     QCOMPARE(QString::fromStdString(fixture.store().currentTableName()), QString());
 }
 

@@ -1,5 +1,6 @@
 #include "console/windows/console_window.h"
 
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "console/logic/texts.h"
 #include "console/windows/password_window.h"
 #include "console/windows/sign_in_window.h"
+#include "platform/installation.h"
 #include "platform/qt_text.h"
 #include "store/tables.h"
 
@@ -87,10 +89,26 @@ bool ConsoleWindow::start() {
     m_store.closeTable();
     m_state.programDir = m_platform.directories.programDir().toStdString();
     fitToScreen();
-    m_help->showHelpFile(QString::fromStdString(m_state.programDir) + qtText(text::kHelpFile));
+    const platform::Installation& installation = m_platform.directories.installation();
+    m_help->showHelpFile(QFile::decodeName(installation.helpFile().c_str()));
+
+    // Everything the console does changes the school's tables: an account
+    // that may not is told so before a sign-in it could not pass anyway
+    // (the user table is closed to it).
+    std::optional<std::string> refusal;
+    if (!installation.mayChangeSchoolTables)
+        refusal = platform::noRightToChange(platform::kSettingsSubject);
+    else
+        refusal = platform::checkInstallation(installation, kSchoolTablesUsed);
+    if (refusal) {
+        m_platform.messageBoxes.show(this, {qtText(*refusal)});
+        m_state.startFailed = true;
+        close();
+        return false;
+    }
 
     if (!parameterTableOpens(m_store,
-                             m_state.programDir + "/" + std::string(store::tables::kSysPara))) {
+                             (installation.schoolDir / store::tables::kSysPara).string())) {
         m_platform.messageBoxes.show(this, {qtText(text::kParameterTableFailed)});
         m_state.startFailed = true;
         close();

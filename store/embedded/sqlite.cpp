@@ -1,10 +1,15 @@
 #include "store/embedded/sqlite.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "store/env.h"
 #include "store/posix_file.h"
+#include "store/temporary_files.h"
 
 namespace store::detail {
 
@@ -231,6 +236,99 @@ Status copyDatabaseFile(sqlite3* db, Env& env, int out) {
             return written;
         at += length;
     }
+    return {};
+}
+
+std::unique_ptr<PrivateDirectory> PrivateDirectory::make() {
+    std::error_code error;
+    const auto base = std::filesystem::temp_directory_path(error);
+    if (error)
+        return nullptr;
+    std::string name = (base / "table-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr)
+        return nullptr;
+    return std::unique_ptr<PrivateDirectory>(new PrivateDirectory(name));
+}
+
+PrivateDirectory::~PrivateDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+namespace {
+
+constexpr int kLockPollMs = 20;
+
+// A file of ours to write the copies into, closed when it goes.
+class NewFile {
+public:
+    explicit NewFile(const std::filesystem::path& path)
+        : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600)) {}
+    ~NewFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+}  // namespace
+
+Status openRolledBackCopy(sqlite3* db, Env& env, const std::filesystem::path& journal,
+                          const std::filesystem::path& directory, int busyTimeoutMs,
+                          DbHandle& copy) {
+    sqlite3_file* file = databaseFile(db);
+    if (!file)
+        return Status::ioError(journal.string() + ": the table file cannot be reached");
+    // Taken and let go on SQLite's own handle, which keeps the process's
+    // locks right; the connection holds none after its failed read.
+    int locked = SQLITE_BUSY;
+    for (int waited = 0;; waited += kLockPollMs) {
+        locked = file->pMethods->xLock(file, SQLITE_LOCK_SHARED);
+        if (locked != SQLITE_BUSY || waited >= busyTimeoutMs)
+            break;
+        sqlite3_sleep(kLockPollMs);
+    }
+    if (locked != SQLITE_OK)
+        return Status::busy(journal.string() + ": another writer holds the table file");
+    struct Unlock {
+        sqlite3_file* file;
+        ~Unlock() { file->pMethods->xUnlock(file, SQLITE_LOCK_NONE); }
+    } unlock{file};
+    int reserved = 0;
+    if (file->pMethods->xCheckReservedLock(file, &reserved) != SQLITE_OK || reserved)
+        return Status::busy(journal.string() + ": a writer is at work on the table file");
+
+    std::vector<std::uint8_t> journalBytes;
+    if (Status read = env.readFile(journal, std::numeric_limits<std::size_t>::max(), journalBytes);
+        !read.ok())
+        return read;
+    const std::filesystem::path copyPath = directory / "table.db";
+    auto copyJournal = copyPath;
+    copyJournal += std::string(kJournalSuffix);
+    {
+        NewFile out(copyPath);
+        if (out.fd() < 0)
+            return posixError(copyPath.string(), errno);
+        if (Status copied = copyDatabaseFile(db, env, out.fd()); !copied.ok())
+            return copied;
+        NewFile outJournal(copyJournal);
+        if (outJournal.fd() < 0)
+            return posixError(copyJournal.string(), errno);
+        if (Status copied = env.write(outJournal.fd(), journalBytes.data(), journalBytes.size());
+            !copied.ok())
+            return copied;
+    }
+    if (Status opened = openDatabase(copyPath, nullptr, copy); !opened.ok())
+        return opened;
+    // The first read finds the journal hot and rolls it back into the copy.
+    if (!exec(copy.get(), "SELECT count(*) FROM sqlite_master"))
+        return sqliteStatus(copy.get(), journal.string());
+    exec(copy.get(), "PRAGMA query_only=ON");
     return {};
 }
 

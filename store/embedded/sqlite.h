@@ -93,6 +93,37 @@ std::optional<std::vector<std::uint8_t>> readDatabaseHead(sqlite3* db, std::size
 // The whole file appended to the open file `out`, written through `env`.
 Status copyDatabaseFile(sqlite3* db, Env& env, int out);
 
+// A directory of this process's own under the system's temporary directory
+// (private to the account), removed with everything in it when the object
+// goes.
+class PrivateDirectory {
+public:
+    // Null when none can be made.
+    static std::unique_ptr<PrivateDirectory> make();
+    ~PrivateDirectory();
+    PrivateDirectory(const PrivateDirectory&) = delete;
+    PrivateDirectory& operator=(const PrivateDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    explicit PrivateDirectory(std::filesystem::path path) : m_path(std::move(path)) {}
+    std::filesystem::path m_path;
+};
+
+// For a reader that may not write the file of `db` (SQLite opened it read
+// only) and finds beside it the hot journal `journal` of a writer killed in
+// the middle of a commit, which only a writer may roll back: copies the file
+// and the journal, as they stand under a shared lock (under which nobody can
+// roll back or write the file; waited for up to `busyTimeoutMs`), into
+// `directory`, and opens in `copy` a connection on the copy once SQLite has
+// rolled the journal back there. The copy then holds the last committed
+// state and refuses writes. Busy when a writer holds the file meanwhile (its
+// journal is no longer hot then: the file opens as usual).
+Status openRolledBackCopy(sqlite3* db, Env& env, const std::filesystem::path& journal,
+                          const std::filesystem::path& directory, int busyTimeoutMs,
+                          DbHandle& copy);
+
 // Why the last call on `db` failed, about `subject` (a file, a table).
 Status sqliteStatus(sqlite3* db, std::string_view subject);
 

@@ -10,6 +10,7 @@
 #include "store/fault_points.h"
 #include "store/record_store.h"
 #include "store/store_context.h"
+#include "store/temporary_files.h"
 
 namespace store {
 
@@ -108,11 +109,47 @@ Status SqliteTable::attachPlain() {
     if (detail::looksSealed(*head))
         return Status::wrongPassword(subject + ": the table is sealed; it opens with its password");
     detail::configureConnection(m_db.get(), RecordStore::busyTimeoutMs);
+    std::optional<std::int64_t> version;
+    {
+        Statement read(m_db.get(), "PRAGMA data_version");
+        if (read.next())
+            version = read.int64At(0);
+    }
+    if (!version) {
+        if (sqlite3_extended_errcode(m_db.get()) == SQLITE_READONLY_ROLLBACK)
+            return attachRolledBack();
+        return detail::sqliteStatus(m_db.get(), subject);
+    }
+    m_dataVersion = *version;
+    m_rolledBack.reset();
+    return {};
+}
+
+Status SqliteTable::attachRolledBack() {
+    auto directory = detail::PrivateDirectory::make();
+    if (!directory)
+        return Status::ioError(path().string() +
+                               ": no private directory for a copy of the table file");
+    detail::DbHandle copy;
+    if (Status made =
+            detail::openRolledBackCopy(m_db.get(), m_context.env(), journalPath(),
+                                       directory->path(), RecordStore::busyTimeoutMs, copy);
+        !made.ok())
+        return made;
+    m_db = std::move(copy);
+    m_rolledBack = std::move(directory);
+    detail::configureConnection(m_db.get(), RecordStore::busyTimeoutMs);
     Statement version(m_db.get(), "PRAGMA data_version");
     if (!version.next())
-        return detail::sqliteStatus(m_db.get(), subject);
+        return detail::sqliteStatus(m_db.get(), path().string());
     m_dataVersion = version.int64At(0);
     return {};
+}
+
+std::filesystem::path SqliteTable::journalPath() const {
+    auto journal = path();
+    journal += std::string(detail::kJournalSuffix);
+    return journal;
 }
 
 Status SqliteTable::attachSealed(const detail::ByteVector& image) {
@@ -245,6 +282,19 @@ void SqliteTable::refresh() {
         }
         sodium_memzero(image->data(), image->size());
         m_key = std::move(key);
+        m_stamp = stamp;
+        reload();
+        return;
+    }
+    // A rolled-back copy serves until the file is whole again.
+    if (m_rolledBack && stamp.exists && stamp.sameFile(m_stamp) &&
+        (stamp != m_stamp || !env.stat(journalPath()).exists)) {
+        detail::DbHandle previous = std::move(m_db);
+        m_statements.clear();
+        if (!attachPlain().ok()) {
+            m_db = std::move(previous);
+            return;
+        }
         m_stamp = stamp;
         reload();
         return;

@@ -13,6 +13,14 @@
 // apart holds the tables of store/embedded/picture_table.h beside
 // "records", and its byte fields hold references (store/pictures.h).
 //
+// A reader that may not write a plain table's file (an account that may
+// only read the school's tables) cannot roll back the journal of a writer
+// killed in the middle of a commit, and SQLite would refuse it the file
+// until a writer does. Such a table reads a private copy of the file rolled
+// back to its last committed state instead, refusing writes, until the file
+// is whole again (a writer opened it, or replaced it); then it follows the
+// file itself.
+//
 // sqlite_table.cpp opens, refreshes and ends writes; sqlite_table_read.cpp
 // positions and reads; sqlite_table_write.cpp writes;
 // sqlite_table_pictures.cpp keeps the pictures apart.
@@ -128,6 +136,10 @@ private:
 
     // ---- Opening and following the file (sqlite_table.cpp) ----
     Status attachPlain();
+    // attachPlain's way for a reader that may not write the file and finds
+    // a killed writer's hot journal beside it (detail::openRolledBackCopy).
+    Status attachRolledBack();
+    std::filesystem::path journalPath() const;
     Status attachSealed(const detail::ByteVector& image);
     Status loadSchema();
     bool loadRowids();
@@ -220,6 +232,10 @@ private:
     std::string m_password;  // sealed tables: to re-derive the key if the file is re-keyed
     TableLocation m_location;
     std::shared_ptr<const detail::SealKey> m_key;  // null for a plain table
+    // Where the connection's copy lies while it serves a rolled-back copy of
+    // the file (attachRolledBack); declared before the connection, which
+    // must close first.
+    std::unique_ptr<detail::PrivateDirectory> m_rolledBack;
     detail::DbHandle m_db;
     FileStamp m_stamp;
     std::int64_t m_dataVersion = -1;

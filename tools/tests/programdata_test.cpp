@@ -115,7 +115,9 @@ TEST_F(ProgramData, KeepsExistingTablesUnlessForced) {
     ASSERT_TRUE(again.ok) << again.error.toStdString();
     EXPECT_EQ(count(t::kCategories), 3) << "the school's own record must survive";
     EXPECT_EQ(count(t::kRestorationBank), 1) << "a missing table is made again";
-    EXPECT_EQ(again.kept.size(), shippedTables().size() - 1);
+    EXPECT_EQ(std::count_if(again.kept.begin(), again.kept.end(),
+                            [](const QString& file) { return file.endsWith(".db"); }),
+              static_cast<std::ptrdiff_t>(shippedTables().size() - 1));
     EXPECT_TRUE(std::find(again.written.begin(), again.written.end(), "jiaxiao-H.db") !=
                 again.written.end());
 
@@ -123,6 +125,27 @@ TEST_F(ProgramData, KeepsExistingTablesUnlessForced) {
     ASSERT_TRUE(forced.ok) << forced.error.toStdString();
     EXPECT_TRUE(forced.kept.empty());
     EXPECT_EQ(count(t::kCategories), 2);
+}
+
+TEST_F(ProgramData, KeepsASchoolsOwnSoundUnlessForced) {
+    ASSERT_TRUE(makeProgramData(m_data.path(), out(), false).ok);
+    const QString sound = QDir(out()).filePath("wav/yes.wav");
+    const auto content = [&sound] {
+        QFile file(sound);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    QFile own(sound);
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    own.write("the school's own recording");
+    own.close();
+
+    const ProgramDataResult again = makeProgramData(m_data.path(), out(), false);
+    ASSERT_TRUE(again.ok) << again.error.toStdString();
+    EXPECT_EQ(content(), "the school's own recording");
+    EXPECT_TRUE(std::find(again.kept.begin(), again.kept.end(), "wav/yes.wav") != again.kept.end());
+
+    ASSERT_TRUE(makeProgramData(m_data.path(), out(), true).ok);
+    EXPECT_NE(content(), "the school's own recording");
 }
 
 // A table path that cannot even be looked at (here a link to itself) is
