@@ -76,6 +76,7 @@ ExportOutcome exportBank(store::RecordStore& store, const ExportRequest& request
         return outcome;
     }
     outcome.written = true;
+    outcome.questions -= writer->skipped();
     outcome.pictureFiles = writer->pictureFiles();
     outcome.pictureFolder = writer->pictureFolder();
     outcome.leftOut = troubles;

@@ -147,7 +147,7 @@ public:
     bool write(const ExportItem& item) override {
         const Question& q = item.question;
         if (q.kind == Kind::TrueFalse) {
-            leaveOut(std::string(text::kOutTrueFalse));
+            skip(std::string(text::kOutTrueFalse));
             return true;
         }
         if (!q.picture.bytes.isEmpty())

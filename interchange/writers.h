@@ -45,18 +45,26 @@ public:
 
     const std::string& error() const { return m_error; }
     const std::vector<LeftOut>& leftOut() const { return m_leftOut; }
+    // Questions write() took but left out whole (true/false in Aiken).
+    std::int64_t skipped() const { return m_skipped; }
     // Picture files written beside the file (CSV), and their folder.
     std::int64_t pictureFiles() const { return m_pictureFiles; }
     const QString& pictureFolder() const { return m_pictureFolder; }
 
 protected:
     void leaveOut(const std::string& what);
+    // Leaves the whole question out.
+    void skip(const std::string& what) {
+        leaveOut(what);
+        ++m_skipped;
+    }
     bool fail(std::string error) {
         m_error = std::move(error);
         return false;
     }
 
     std::int64_t m_pictureFiles = 0;
+    std::int64_t m_skipped = 0;
     QString m_pictureFolder;
 
 private:

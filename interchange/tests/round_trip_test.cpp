@@ -94,8 +94,9 @@ TEST_P(RoundTrip, ExportThenImportIntoAnEmptyBankKeepsWhatTheFormatCarries) {
     const ImportOutcome imported = importFile(dir.store(), preview, choices);
     ASSERT_TRUE(imported.imported) << (imported.reasons.empty() ? "" : imported.reasons.front());
 
-    EXPECT_EQ(testing::bankRows(dir.store(), testing::kOtherBank),
-              expectedRows(original, c.carried));
+    const std::vector<Row> expected = expectedRows(original, c.carried);
+    EXPECT_EQ(exported.questions, static_cast<std::int64_t>(expected.size()));
+    EXPECT_EQ(testing::bankRows(dir.store(), testing::kOtherBank), expected);
     // The bank that was taken out is as it was.
     EXPECT_EQ(testing::bankRows(dir.store(), testing::kBank), original);
 }
