@@ -82,5 +82,23 @@ TEST_F(BankIo, UsageErrorsExitWithTwo) {
         EXPECT_EQ(bankio(arguments).exitCode, 2) << arguments.join(u' ').toStdString();
 }
 
+// The example shipped in data/examples goes into a demo bank as it is: every
+// category known, both pictures stored byte for byte.
+TEST(BankIoExample, ImportsIntoTheDemoTables) {
+    QTemporaryDir dir;
+    const ProgramDataResult made = makeProgramData(test::dataDir(), dir.path(), false);
+    ASSERT_TRUE(made.ok) << made.error.toStdString();
+    const QString bank = QString::fromUtf8(store::tables::kRestorationBank.data());
+    const ToolRun run = test::runTool(
+        QStringLiteral(BANKIO_PATH),
+        {"import", "--dir", dir.path(), bank, test::dataDir() + "/examples/questions.csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("可导入 6 道题：判断题 2 道，选择题 4 道")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("图片 2 张：原样收入 2 张")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("已导入 6 道题"))) << run.out.toStdString();
+}
+
 }  // namespace
 }  // namespace tools
