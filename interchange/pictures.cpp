@@ -21,6 +21,22 @@ std::optional<PictureFormat> formatNamed(const QByteArray& name) {
     return std::nullopt;
 }
 
+// The format by the file's first bytes. Naming it to the reader spares it
+// asking every image plugin in turn, which costs more than reading the
+// header itself.
+QByteArray formatByMagic(QIODevice& device) {
+    const QByteArray head = device.peek(8);
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (head.startsWith("\xFF\xD8\xFF"))
+        return QByteArrayLiteral("jpeg");
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (head.startsWith("BM"))
+        return QByteArrayLiteral("bmp");
+    return {};
+}
+
 bool fits(QSize size) {
     return size.width() <= kLargestPicture.width() && size.height() <= kLargestPicture.height();
 }
@@ -34,8 +50,10 @@ QSize fittedSize(QSize size) {
 }
 
 std::optional<PictureInfo> inspectPicture(QIODevice& device) {
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
+    const QByteArray magic = formatByMagic(device);
+    if (magic.isEmpty())
+        return std::nullopt;
+    QImageReader reader(&device, magic);
     const std::optional<PictureFormat> format = formatNamed(reader.format());
     if (!format)
         return std::nullopt;
