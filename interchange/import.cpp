@@ -74,11 +74,16 @@ PictureRead readPicture(const QString& file, const PictureRef& ref, bool wholly)
             read.problem = text::fill(text::kPictureMissing, {ref.name});
             return read;
         }
-        const std::optional<PictureInfo> info = inspectPicture(picture);
+        // Whole pictures are read in one go and looked at in memory: one read
+        // of the file instead of a header read, a seek and a second read.
+        if (wholly)
+            read.bytes = picture.readAll();
+        const std::optional<PictureInfo> info =
+            wholly ? inspectPicture(read.bytes) : inspectPicture(picture);
         if (!info)
             return unreadable();
         read.info = *info;
-        if (wholly || info->action != PictureAction::AsIs) {
+        if (!wholly && info->action != PictureAction::AsIs) {
             picture.seek(0);
             read.bytes = picture.readAll();
         }
