@@ -53,6 +53,7 @@ struct Options {
 Options g_options;
 std::filesystem::path g_workDir;
 QString g_csv;
+std::int64_t g_pictureBytes = 0;
 
 bench::Command command() {
     return {kProgram,
@@ -99,6 +100,10 @@ QByteArray basePicture() {
         painter.fillRect(random.bounded(300), random.bounded(225), 1 + random.bounded(40),
                          1 + random.bounded(30), QColor::fromRgb(random.generate()));
     }
+    // Specks, as a photograph's grain, bring it to about 30 KB.
+    for (int i = 0; i < 2500; ++i)
+        painter.fillRect(random.bounded(300), random.bounded(225), 1, 1,
+                         QColor::fromRgb(random.generate()));
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -120,6 +125,7 @@ QByteArray numberedPicture(const QByteArray& base, int number) {
 
 bool writeFiles(std::string& error) {
     const QByteArray base = basePicture();
+    g_pictureBytes = base.size();
     const QString folder = QString::fromStdString((g_workDir / "pictures").string());
     std::filesystem::create_directories(g_workDir / "pictures");
     g_csv = QString::fromStdString((g_workDir / "questions.csv").string());
@@ -251,8 +257,8 @@ int main(int argc, char** argv) {
     std::error_code sizeError;
     const auto size =
         std::filesystem::file_size(store::RecordStore(g_workDir).tablePath(kBank), sizeError);
-    std::printf("\nfile: %d questions, %.0f%% with a picture; bank made: %.0f MB\n",
-                g_options.count, kPictureShare * 100,
+    std::printf("\nfile: %d questions, %.0f%% with a PNG of %.0f KB; bank made: %.0f MB\n",
+                g_options.count, kPictureShare * 100, static_cast<double>(g_pictureBytes) / 1e3,
                 sizeError ? 0.0 : static_cast<double>(size) / 1e6);
     std::printf("%-20s %10s %10s %8s\n", "measure", "median ms", "x copy", "<= 2x");
     const auto copy = collector.median(std::string(bench::kFileCopyLabel));
