@@ -17,7 +17,7 @@ BankRecord readBankRecord(store::RecordStore& store) {
 
 std::vector<store::Value> bankValues(const std::vector<store::FieldDef>& fields,
                                      const Question& question, double serial, int category,
-                                     const store::Bytes& picture) {
+                                     store::Bytes picture) {
     const bool trueFalse = question.kind == Kind::TrueFalse;
     std::vector<store::Value> values;
     values.reserve(fields.size());
@@ -31,7 +31,7 @@ std::vector<store::Value> bankValues(const std::vector<store::FieldDef>& fields,
         else if (def.name == field::kCorrectAnswer)
             values.emplace_back(answerLetter(question.answer));
         else if (def.name == field::kPicture)
-            values.emplace_back(picture);
+            values.emplace_back(std::move(picture));
         else if (def.name == field::kQuestionType)
             values.emplace_back(trueFalse ? tables::kTrueFalse : tables::kChoice);
         else if (def.name == field::kKnown)

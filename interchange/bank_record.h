@@ -34,7 +34,7 @@ BankRecord readBankRecord(store::RecordStore& store);
 // does not name is left out; one the question does not fill is empty.
 std::vector<store::Value> bankValues(const std::vector<store::FieldDef>& fields,
                                      const Question& question, double serial, int category,
-                                     const store::Bytes& picture);
+                                     store::Bytes picture);
 
 // Why a bank record cannot be written out as a question.
 enum class RecordTrouble {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 
 #include "interchange/bank_record.h"
 #include "interchange/content.h"
@@ -345,11 +346,12 @@ ImportOutcome importFile(store::RecordStore& store, const Preview& preview,
                                           read.problem.value_or(text::fill(
                                               text::kPictureUnreadable, {question.picture.name}))}
                                       .toString());
-                picture.assign(stored->begin(), stored->end());
+                picture.resize(static_cast<std::size_t>(stored->size()));
+                std::memcpy(picture.data(), stored->constData(), picture.size());
             }
-            if (!store.appendRecord(
-                    bankValues(fields, question, static_cast<double>(++serial), category, picture),
-                    &why))
+            if (!store.appendRecord(bankValues(fields, question, static_cast<double>(++serial),
+                                               category, std::move(picture)),
+                                    &why))
                 return refuse(text::fill(text::kImportFailed, {why.toString()}));
             ++outcome.written;
         }
