@@ -61,6 +61,9 @@ struct PictureRead {
     std::optional<std::string> problem;
     PictureInfo info;
     QByteArray bytes;
+    // A file read wholly: its bytes, which `bytes` then only looks at, so
+    // that a picture stored as it is goes into its record without a copy.
+    store::Bytes raw;
 };
 
 PictureRead readPicture(const QString& file, const PictureRef& ref, bool wholly) {
@@ -77,8 +80,14 @@ PictureRead readPicture(const QString& file, const PictureRef& ref, bool wholly)
         }
         // Whole pictures are read in one go and looked at in memory: one read
         // of the file instead of a header read, a seek and a second read.
-        if (wholly)
-            read.bytes = picture.readAll();
+        if (wholly) {
+            read.raw.resize(static_cast<std::size_t>(picture.size()));
+            if (picture.read(reinterpret_cast<char*>(read.raw.data()), picture.size()) !=
+                picture.size())
+                return unreadable();
+            read.bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(read.raw.data()),
+                                                 static_cast<qsizetype>(read.raw.size()));
+        }
         const std::optional<PictureInfo> info =
             wholly ? inspectPicture(read.bytes) : inspectPicture(picture);
         if (!info)
@@ -338,16 +347,22 @@ ImportOutcome importFile(store::RecordStore& store, const Preview& preview,
                     text::fill(text::kRefusedUnmapped, {categoryLabel(question.category)}));
             store::Bytes picture;
             if (question.picture.from != PictureRef::From::None) {
-                const PictureRead read = readPicture(file, question.picture, true);
+                PictureRead read = readPicture(file, question.picture, true);
+                const bool asRead =
+                    !read.problem && read.info.action == PictureAction::AsIs && !read.raw.empty();
                 const std::optional<QByteArray> stored =
-                    read.problem ? std::nullopt : pictureForBank(read.bytes, read.info);
-                if (!stored)
+                    read.problem || asRead ? std::nullopt : pictureForBank(read.bytes, read.info);
+                if (asRead) {
+                    picture = std::move(read.raw);
+                } else if (stored) {
+                    picture.resize(static_cast<std::size_t>(stored->size()));
+                    std::memcpy(picture.data(), stored->constData(), picture.size());
+                } else {
                     return refuse(Finding{preview.file, question.picture.at,
                                           read.problem.value_or(text::fill(
                                               text::kPictureUnreadable, {question.picture.name}))}
                                       .toString());
-                picture.resize(static_cast<std::size_t>(stored->size()));
-                std::memcpy(picture.data(), stored->constData(), picture.size());
+                }
             }
             if (!store.appendRecord(bankValues(fields, question, static_cast<double>(++serial),
                                                category, std::move(picture)),
