@@ -34,6 +34,14 @@ constexpr int kRefused = 1;
 constexpr int kUsage = 2;
 
 constexpr char kImport[] = "import";
+// The options, by name.
+constexpr char kDir[] = "dir";
+constexpr char kFormat[] = "format";
+constexpr char kDryRun[] = "dry-run";
+constexpr char kSkipUnsupported[] = "skip-unsupported";
+constexpr char kMap[] = "map";
+constexpr char kReplace[] = "replace";
+constexpr char kCategory[] = "category";
 constexpr char kExport[] = "export";
 
 struct FormatName {
@@ -69,9 +77,9 @@ std::optional<interchange::Format> formatOf(const QString& name, const QString& 
 int runImport(store::RecordStore& store, const QCommandLineParser& parser, const QString& bank,
               const QString& file, interchange::Format format) {
     interchange::ImportChoices choices;
-    choices.skipUnsupported = parser.isSet(QStringLiteral("skip-unsupported"));
-    choices.replaceBank = parser.isSet(QStringLiteral("replace"));
-    for (const QString& map : parser.values(QStringLiteral("map"))) {
+    choices.skipUnsupported = parser.isSet(QLatin1String(kSkipUnsupported));
+    choices.replaceBank = parser.isSet(QLatin1String(kReplace));
+    for (const QString& map : parser.values(QLatin1String(kMap))) {
         const qsizetype equals = map.lastIndexOf(u'=');
         bool number = false;
         const int category = equals < 0 ? 0 : map.mid(equals + 1).toInt(&number);
@@ -87,7 +95,7 @@ int runImport(store::RecordStore& store, const QCommandLineParser& parser, const
         printLines(stderr, reasons);
         return kRefused;
     }
-    if (parser.isSet(QStringLiteral("dry-run")))
+    if (parser.isSet(QLatin1String(kDryRun)))
         return kDone;
     const interchange::ImportOutcome outcome = interchange::importFile(store, preview, choices);
     if (!outcome.imported) {
@@ -104,7 +112,7 @@ int runImport(store::RecordStore& store, const QCommandLineParser& parser, const
 int runExport(store::RecordStore& store, const QCommandLineParser& parser, const QString& bank,
               const QString& file, interchange::Format format) {
     bool number = true;
-    const QString categoryText = parser.value(QStringLiteral("category"));
+    const QString categoryText = parser.value(QLatin1String(kCategory));
     const int category = categoryText.isEmpty() ? 0 : categoryText.toInt(&number);
     if (!number || category < 0)
         return usage(parser, QStringLiteral("--category wants a 类号, not %1").arg(categoryText));
@@ -126,17 +134,17 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument(QStringLiteral("bank"), QStringLiteral("the bank's table"));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("the question file"));
     parser.addOptions({
-        {QStringLiteral("dir"), QStringLiteral("The program directory."), QStringLiteral("D"),
+        {QLatin1String(kDir), QStringLiteral("The program directory."), QStringLiteral("D"),
          QStringLiteral(".")},
-        {QStringLiteral("format"), QStringLiteral("csv, aiken, gift or moodle-xml."),
+        {QLatin1String(kFormat), QStringLiteral("csv, aiken, gift or moodle-xml."),
          QStringLiteral("F")},
-        {QStringLiteral("dry-run"), QStringLiteral("Print the preview and stop.")},
-        {QStringLiteral("skip-unsupported"),
+        {QLatin1String(kDryRun), QStringLiteral("Print the preview and stop.")},
+        {QLatin1String(kSkipUnsupported),
          QStringLiteral("Leave out the questions the bank cannot hold.")},
-        {QStringLiteral("map"), QStringLiteral("Put an unknown category's questions into 类号 N."),
+        {QLatin1String(kMap), QStringLiteral("Put an unknown category's questions into 类号 N."),
          QStringLiteral("CATEGORY=N")},
-        {QStringLiteral("replace"), QStringLiteral("Remove the bank's records first.")},
-        {QStringLiteral("category"), QStringLiteral("Export only this 类号."), QStringLiteral("N")},
+        {QLatin1String(kReplace), QStringLiteral("Remove the bank's records first.")},
+        {QLatin1String(kCategory), QStringLiteral("Export only this 类号."), QStringLiteral("N")},
     });
     if (!parser.parse(QCoreApplication::arguments()))
         return usage(parser, parser.errorText());
@@ -149,11 +157,11 @@ int main(int argc, char** argv) {
         return usage(parser, QStringLiteral("wants a command, a bank and a file"));
     const QString& command = arguments[0];
     const std::optional<interchange::Format> format =
-        formatOf(parser.value(QStringLiteral("format")), arguments[2]);
+        formatOf(parser.value(QLatin1String(kFormat)), arguments[2]);
     if (!format)
         return usage(parser, QStringLiteral("say the file's format with --format"));
     store::RecordStore store(
-        std::filesystem::path(parser.value(QStringLiteral("dir")).toStdString()));
+        std::filesystem::path(parser.value(QLatin1String(kDir)).toStdString()));
     if (command == QLatin1String(kImport))
         return runImport(store, parser, arguments[1], arguments[2], *format);
     if (command == QLatin1String(kExport))
