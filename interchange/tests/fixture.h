@@ -112,15 +112,16 @@ inline std::vector<testsupport::Question> fixtureQuestions() {
                     jpeg,
                     0,
                     {}};
-    questions[5] = {store::tables::kChoice,
-                    "夜间会车时，应在距对方来车 <多远>  处 &amp; 改用近光灯？\nA、50米以外\nB、150米以外\nC、10"
-                    "0米以内\nD、200米以内",
-                    "",
-                    "B",
-                    3,
-                    {},
-                    0,
-                    {}};
+    questions[5] = {
+        store::tables::kChoice,
+        "夜间会车时，应在距对方来车 <多远>  处 &amp; 改用近光灯？\nA、50米以外\nB、150米以外\nC、10"
+        "0米以内\nD、200米以内",
+        "",
+        "B",
+        3,
+        {},
+        0,
+        {}};
     return questions;
 }
 
