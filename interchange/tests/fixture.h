@@ -71,7 +71,7 @@ inline std::vector<testsupport::Question> fixtureQuestions() {
     const store::Bytes jpeg = bytesOf(drawnPicture("JPG", {80, 60}, Qt::red));
     std::vector<Question> questions(6);
     questions[0] = {store::tables::kTrueFalse,
-                    "驾驶机动车在道路上行驶，应当随身携带驾驶证。\nA、正确  B、错误",
+                    "::提示:: // 驾驶机动车在道路上行驶，应当随身携带驾驶证。\nA、正确  B、错误",
                     "",
                     "A",
                     1,
@@ -105,7 +105,7 @@ inline std::vector<testsupport::Question> fixtureQuestions() {
                     {}};
     questions[4] = {store::tables::kChoice,
                     "遇到这种情况，应当怎样做？\n（图中车辆在路口等候）\nA、鸣喇叭催促, "
-                    "然后超车\nB、\"依次\"等候",
+                    "然后超车\nB、\"依次\"等候 {约 5 秒} = ~#: 50%",
                     "",
                     "B",
                     3,
