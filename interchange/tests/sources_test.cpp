@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "interchange/import.h"
@@ -56,16 +57,17 @@ Imported importIntoEmptyBank(BankDirectory& dir, const QString& path, Format for
 
 // The layout spreadsheets of questions commonly use: the options in columns
 // of their own, the answer as a letter or a tick, the category by name, a
-// stem with a comma and a line break inside quotes. Line breaks as Windows
-// writes them.
+// stem with a comma and a line break inside quotes, a picture in a folder.
+// Line breaks and folder separators as Windows writes them.
 const std::string kSpreadsheet =
-    "题目,选项A,选项B,选项C,选项D,答案,分类\r\n"
+    "题目,选项A,选项B,选项C,选项D,答案,分类,图片\r\n"
     "\"驾驶机动车遇到这种情况，\r\n应当怎样做？\",减速慢行,加速通过,鸣喇叭,停车等候,A,"
-    "道路交通信号\r\n"
-    "红灯亮时，不许车辆通行。,,,,,√,道路交通信号\r\n"
-    "驾驶人可以边开车边接听手持电话。,,,,,×,安全行车、文明驾驶\r\n"
-    "高速公路最低车速是多少？,50公里,60公里,,,B,道路交通法律、法规和规章\r\n";
+    "道路交通信号,图片\\路口.png\r\n"
+    "红灯亮时，不许车辆通行。,,,,,√,道路交通信号,\r\n"
+    "驾驶人可以边开车边接听手持电话。,,,,,×,安全行车、文明驾驶,\r\n"
+    "高速公路最低车速是多少？,50公里,60公里,,,B,道路交通法律、法规和规章,\r\n";
 
+// Without the picture of the first, which is drawn once the application is up.
 const std::vector<Row> kSpreadsheetRows = {
     {1,
      "驾驶机动车遇到这种情况，\n应当怎样做？\nA、减速慢行\nB、加速通过\nC、鸣喇叭\nD、停车等候",
@@ -110,12 +112,21 @@ TEST_P(SpreadsheetEncoding, GivesTheSameRecordsAndSaysWhichItWas) {
     ASSERT_TRUE(dir.make());
     const QString path = dir.file("题库.csv");
     writeBytes(path, c.bytes);
+    // Named in the file's own encoding, with the separator of the system the
+    // spreadsheet was made on.
+    ASSERT_TRUE(QDir(dir.file("")).mkdir(QStringLiteral("图片")));
+    QFile picture(dir.file("图片/路口.png"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(testing::drawnPicture("PNG"));
+    picture.close();
     ImportChoices choices;
     choices.categoryMap["道路交通法律、法规和规章"] = 1;
     const Imported imported = importIntoEmptyBank(dir, path, Format::Csv, choices);
     EXPECT_EQ(imported.preview.encoding, c.encoding);
     ASSERT_EQ(imported.preview.unknownCategories().size(), 1U);
-    EXPECT_EQ(imported.rows, kSpreadsheetRows);
+    std::vector<Row> expected = kSpreadsheetRows;
+    std::get<4>(expected[0]) = testing::bytesOf(testing::drawnPicture("PNG"));
+    EXPECT_EQ(imported.rows, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
