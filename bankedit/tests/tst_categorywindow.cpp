@@ -166,8 +166,10 @@ private slots:
             items << (action->isSeparator() ? QStringLiteral("|") : action->text());
         QCOMPARE(items, (QStringList{"增加", "|", "修改", "|", "删除"}));
         QCOMPARE(window.editMenu()->title(), qtText(text::kEditMenu));
-        QCOMPARE(window.editMenu()->actions().size(), 1);
-        QCOMPARE(window.editMenu()->actions().front()->text(), qtText(text::kManageBank));
+        QStringList editItems;
+        for (QAction* action : window.editMenu()->actions())
+            editItems << (action->isSeparator() ? QStringLiteral("|") : action->text());
+        QCOMPARE(editItems, (QStringList{"数据库管理", "|", "导入题目…", "导出题目…"}));
     }
 
     void selectingATreeItemListsItsQuestions_data() {

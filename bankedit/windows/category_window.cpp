@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 
 #include "bankedit/logic/record_editing.h"
+#include "bankedit/windows/export_window.h"
+#include "bankedit/windows/import_window.h"
 #include "bankedit/windows/qt_text.h"
 #include "bankedit/windows/record_editor_window.h"
 #include "bankedit/windows/splitter_bar.h"
@@ -124,6 +126,11 @@ void CategoryWindow::createMenus() {
     m_editMenu->setObjectName(qtText(text::kEditMenu));
     QAction* manage = m_editMenu->addAction(qtText(text::kManageBank));
     connect(manage, &QAction::triggered, this, &CategoryWindow::openRecordEditor);
+    m_editMenu->addSeparator();
+    QAction* importing = m_editMenu->addAction(qtText(text::kImportQuestions));
+    connect(importing, &QAction::triggered, this, &CategoryWindow::importQuestions);
+    QAction* exporting = m_editMenu->addAction(qtText(text::kExportQuestions));
+    connect(exporting, &QAction::triggered, this, &CategoryWindow::exportQuestions);
 }
 
 void CategoryWindow::onCreated() {
@@ -265,6 +272,17 @@ void CategoryWindow::openRecordEditorAt(int row) {
         m_grid->setCurrentCell(row, kSerialColumn);
         m_grid->scrollToItem(m_grid->item(row, kSerialColumn));
     }
+}
+
+void CategoryWindow::importQuestions() {
+    if (bankedit::importQuestions(m_store, m_platform, m_state.bankName, this) &&
+        selectedCategory())
+        onCategorySelected(selectedCategory());
+}
+
+void CategoryWindow::exportQuestions() {
+    ExportWindow window(m_store, m_platform, m_state.bankName, qtText(m_state.workDir), this);
+    window.exec();
 }
 
 void CategoryWindow::showEditMenu(const QPoint& gridPos) {

@@ -46,6 +46,10 @@ public:
     // 分隔条1 dragged from left edge `from` to `to` (client coordinates).
     void onSplitterMoved(int from, int to);
     void showEditMenu(const QPoint& gridPos);
+    // 导入题目… and 导出题目… (import_window.h, export_window.h); the grid is
+    // filled again after an import.
+    void importQuestions();
+    void exportQuestions();
 
     QMenu* editMenu() const { return m_editMenu; }
 

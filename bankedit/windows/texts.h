@@ -33,6 +33,37 @@ inline constexpr std::string_view kChangeCategory = "修改";
 inline constexpr std::string_view kRemoveCategory = "删除";
 inline constexpr std::string_view kEditMenu = "考目编修";
 inline constexpr std::string_view kManageBank = "数据库管理";
+inline constexpr std::string_view kImportQuestions = "导入题目…";
+inline constexpr std::string_view kExportQuestions = "导出题目…";
+
+// ---- ImportWindow and ExportWindow ----
+inline constexpr std::string_view kImportFileTitle = "选取要导入的题目文件";
+inline constexpr std::string_view kImportFileFilter =
+    "题目文件 (*.csv *.txt *.gift *.xml);;所有文件 (*)";
+inline constexpr std::string_view kUnknownFileKind =
+    "不认识的文件类型：%1\n只收 .csv（CSV）、.txt（Aiken）、.gift（GIFT）、.xml（Moodle XML）文件";
+inline constexpr std::string_view kImportTitle = "导入题目：预览";
+inline constexpr std::string_view kPreviewBox = "预览";
+inline constexpr std::string_view kMappingGrid = "分类对应";
+inline constexpr std::string_view kMappingFileCategory = "文件中的分类";
+inline constexpr std::string_view kMappingBankCategory = "放入本题库的分类";
+inline constexpr std::string_view kNotMapped = "（请选择）";
+inline constexpr std::string_view kSkipUnsupported = "跳过题库收不下的题目";
+inline constexpr std::string_view kReplaceBank = "先删除题库中原有的全部题目";
+inline constexpr std::string_view kGoAhead = "导入";
+inline constexpr std::string_view kCancel = "取消";
+inline constexpr std::string_view kConfirmReplace =
+    "题库中原有的 %1 道题将全部删除，换成文件中的题目。确定吗？";
+inline constexpr std::string_view kExportTitle = "导出题目";
+inline constexpr std::string_view kFormatLabel = "格式：";
+inline constexpr std::string_view kFormatBox = "格式";
+inline constexpr std::string_view kExportCategoryLabel = "分类：";
+inline constexpr std::string_view kExportCategoryBox = "导出分类";
+inline constexpr std::string_view kWholeBank = "整个题库";
+inline constexpr std::string_view kFileLabel = "文件：";
+inline constexpr std::string_view kFileBox = "文件";
+inline constexpr std::string_view kExportNow = "导出";
+inline constexpr std::string_view kConfirmOverwrite = "文件 %1 已经存在，要替换它吗？";
 
 // ---- RecordEditorWindow ----
 inline constexpr std::string_view kEditorTitle = "荟程数据库管理界面";
