@@ -75,6 +75,26 @@ TEST(CategoryItemTest, ItemIsTheCategoryLessOneWhenTheBoxHasIt) {
     EXPECT_EQ(categoryItemFor(1, 0), -1);
 }
 
+// The banks of the build before hold each picture in its record; choosing
+// one converts it, and every field reads as it did.
+TEST_F(BrowsingTest, ChoosingAnOlderBankKeepsItsPicturesApartWithEveryFieldAsBefore) {
+    ASSERT_TRUE(m_store.openTable(kBank));
+    ASSERT_EQ(m_store.layoutVersion(), store::tables::kBankPicturesInRecords);
+    const auto before = test::snapshot(m_store);
+
+    ASSERT_TRUE(bringBankUpToDate(m_store, kBank));
+    EXPECT_EQ(m_store.currentTableName(), "");
+    ASSERT_TRUE(m_store.openTable(kBank));
+    EXPECT_EQ(m_store.layoutVersion(), store::tables::kBankPicturesApart);
+    EXPECT_EQ(test::snapshot(m_store), before);
+    // Done again, nothing changes.
+    ASSERT_TRUE(bringBankUpToDate(m_store, kBank));
+    ASSERT_TRUE(m_store.openTable(kBank));
+    EXPECT_EQ(test::snapshot(m_store), before);
+
+    EXPECT_FALSE(bringBankUpToDate(m_store, "no-such-bank"));
+}
+
 TEST_F(BrowsingTest, CategoriesComeFromFlInOrderAndTablesAreClosedAfter) {
     EXPECT_EQ(readCategories(m_store), test::kCategoryNames);
     EXPECT_EQ(m_store.currentTableName(), "");

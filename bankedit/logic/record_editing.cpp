@@ -76,6 +76,15 @@ std::string_view bankForChoice(int choice) {
     }
 }
 
+bool bringBankUpToDate(store::RecordStore& store, std::string_view bank) {
+    store.closeAllTables();
+    // A bank already current is left alone by the upgrade; the compaction
+    // removes only pictures unreferenced for longer than any session runs.
+    const bool done = store.upgradeTable(bank, tables::kBankKind) && store.compactPictures(bank);
+    store.closeAllTables();
+    return done;
+}
+
 std::vector<std::string> readCategories(store::RecordStore& store) {
     std::vector<std::string> categories;
     store.closeAllTables();

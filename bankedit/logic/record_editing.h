@@ -30,6 +30,13 @@ namespace bankedit {
 // restoration); anything else gives the car bank.
 std::string_view bankForChoice(int choice);
 
+// Brings `bank` to the current layout of the banks, in which each picture is
+// kept once apart from the records, and compacts the pictures no record has
+// referenced for a while. An older bank still works as it is, only slower,
+// so the editor goes on when this fails (no write right, a full disk): false
+// then, with the bank as it was. Closes all tables first and after.
+[[nodiscard]] bool bringBankUpToDate(store::RecordStore& store, std::string_view bank);
+
 // ---- Category window (reads only) ----
 
 // 分类 of every fl record in stored order. Closes all tables first and

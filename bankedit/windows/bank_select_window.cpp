@@ -81,7 +81,8 @@ int BankSelectWindow::chosenBank() const {
 
 void BankSelectWindow::signIn() {
     m_state.bankName = std::string(bankForChoice(chosenBank()));
-    m_store.closeAllTables();
+    // A bank that cannot be converted is edited as it is (see the routine).
+    static_cast<void>(bringBankUpToDate(m_store, m_state.bankName));
     CategoryWindow categories(m_state, m_store, m_platform, this);
     categories.start();
     categories.exec();
