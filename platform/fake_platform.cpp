@@ -38,6 +38,10 @@ QString FakeFileChooser::openFile(QWidget*, const OpenFileRequest& request) {
     return takeFront(m_answers).value_or(QString());
 }
 
+QString FakeFileChooser::saveFile(QWidget* parent, const OpenFileRequest& request) {
+    return openFile(parent, request);
+}
+
 SoundId FakeSound::play(const QString& path) {
     m_played.push_back(path);
     return start();

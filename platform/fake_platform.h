@@ -62,6 +62,8 @@ private:
 class FakeFileChooser final : public FileChooser {
 public:
     QString openFile(QWidget* parent, const OpenFileRequest& request) override;
+    // Answers from the same queue as openFile, and is recorded among shown().
+    QString saveFile(QWidget* parent, const OpenFileRequest& request) override;
 
     void chooseNext(const QString& path) { m_answers.push_back(path); }
     // Every dialog shown, oldest first.

@@ -1,4 +1,4 @@
-// The open-file dialog.
+// The open-file and save-file dialogs.
 #pragma once
 
 #include <QString>
@@ -26,6 +26,11 @@ public:
     // Returns its absolute path, or "" when the user cancelled. The working
     // directory is left as it was.
     virtual QString openFile(QWidget* parent, const OpenFileRequest& request) = 0;
+    // Lets the user name a file to write, new or existing, and waits until
+    // they do or cancel. Returns its absolute path, or "" when the user
+    // cancelled. Replacing an existing file is not asked here: the caller
+    // asks, through its own message box, once it knows what it will write.
+    virtual QString saveFile(QWidget* parent, const OpenFileRequest& request) = 0;
 };
 
 }  // namespace platform

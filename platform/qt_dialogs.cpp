@@ -129,4 +129,9 @@ QString QtFileChooser::openFile(QWidget* parent, const OpenFileRequest& request)
                                         request.filter);
 }
 
+QString QtFileChooser::saveFile(QWidget* parent, const OpenFileRequest& request) {
+    return QFileDialog::getSaveFileName(parent, titleOrDefault(request.title), request.startDir,
+                                        request.filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
 }  // namespace platform

@@ -30,6 +30,7 @@ public:
 class QtFileChooser final : public FileChooser {
 public:
     QString openFile(QWidget* parent, const OpenFileRequest& request) override;
+    QString saveFile(QWidget* parent, const OpenFileRequest& request) override;
 };
 
 }  // namespace platform

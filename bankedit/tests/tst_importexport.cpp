@@ -171,8 +171,12 @@ private slots:
 
         QString fileShown;
         ModalWatcher modals;
+        // The file named in the save dialog, without a suffix: the format's
+        // own is added.
+        fixture.fake.fileChooser.chooseNext(fixture.dir() + QStringLiteral("/out/questions"));
         modals.then<ExportWindow>([&](ExportWindow& exporting) {
-            control<QLineEdit>(exporting, "文件")->setText(target);
+            control<QPushButton>(exporting, "浏览…")->click();
+            QCOMPARE(control<QLineEdit>(exporting, "文件")->text(), target);
             control<QComboBox>(exporting, "格式")->setCurrentIndex(1);  // Aiken
             fileShown = control<QLineEdit>(exporting, "文件")->text();
             control<QComboBox>(exporting, "导出分类")->setCurrentIndex(2);  // 2 交通信号

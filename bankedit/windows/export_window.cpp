@@ -54,7 +54,12 @@ ExportWindow::ExportWindow(store::RecordStore& store, platform::Platform platfor
                            this);
     m_file->setObjectName(qtText(text::kFileBox));
     m_file->setMinimumWidth(kFileWidth);
-    form->addRow(qtText(text::kFileLabel), m_file);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_file);
+    auto* browse = new QPushButton(qtText(text::kBrowse), this);
+    browse->setObjectName(qtText(text::kBrowse));
+    fileRow->addWidget(browse);
+    form->addRow(qtText(text::kFileLabel), fileRow);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -67,6 +72,7 @@ ExportWindow::ExportWindow(store::RecordStore& store, platform::Platform platfor
     layout->addLayout(buttons);
 
     connect(m_format, &QComboBox::currentIndexChanged, this, &ExportWindow::onFormatChosen);
+    connect(browse, &QPushButton::clicked, this, &ExportWindow::chooseFile);
     connect(go, &QPushButton::clicked, this, &ExportWindow::exportNow);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -83,6 +89,19 @@ void ExportWindow::onFormatChosen() {
     m_file->setText(
         QDir(file.path())
             .filePath(file.completeBaseName() + u'.' + interchange::formatSuffix(format)));
+}
+
+void ExportWindow::chooseFile() {
+    const QFileInfo shown(m_file->text().trimmed());
+    const QString chosen = m_platform.fileChooser.saveFile(
+        this, {qtText(text::kExportFileTitle), {}, shown.absoluteFilePath()});
+    if (chosen.isEmpty())
+        return;
+    m_file->setText(chosen);
+    // A name typed without the format's suffix gets it, as the format's own
+    // choice does.
+    if (QFileInfo(chosen).suffix().isEmpty())
+        onFormatChosen();
 }
 
 void ExportWindow::exportNow() {

@@ -30,6 +30,8 @@ public:
 private:
     // The file's suffix follows the format chosen.
     void onFormatChosen();
+    // 浏览…: the file named in the save dialog, when one is.
+    void chooseFile();
 
     store::RecordStore& m_store;
     platform::Platform m_platform;

@@ -62,6 +62,8 @@ inline constexpr std::string_view kExportCategoryBox = "导出分类";
 inline constexpr std::string_view kWholeBank = "整个题库";
 inline constexpr std::string_view kFileLabel = "文件：";
 inline constexpr std::string_view kFileBox = "文件";
+inline constexpr std::string_view kBrowse = "浏览…";
+inline constexpr std::string_view kExportFileTitle = "导出到文件";
 inline constexpr std::string_view kExportNow = "导出";
 inline constexpr std::string_view kConfirmOverwrite = "文件 %1 已经存在，要替换它吗？";
 
