@@ -1,0 +1,76 @@
+#include "client/logic/working_tables.h"
+
+#include <string>
+
+#include "store/tables.h"
+
+namespace client {
+
+namespace field = store::tables::field;
+using store::Condition;
+using store::Value;
+
+std::vector<std::optional<double>> readCategoryColumn(store::RecordStore& store) {
+    const std::string category(field::kCategory);
+    const auto rows = store.readRows({category});
+    std::vector<std::optional<double>> column;
+    column.reserve(rows.size());
+    bool zeroRead = false;
+    for (const auto& row : rows) {
+        column.emplace_back(row.front().number());
+        zeroRead = zeroRead || *column.back() == 0;
+    }
+    // A field that holds no number reads as 0: only a search tells it from
+    // a real 0, and banks number their categories from 1, so it rarely runs.
+    if (zeroRead) {
+        const Condition holdsNumber =
+            Condition::fieldEquals(category, 0) || Condition::fieldNotEquals(category, 0);
+        for (store.goFirst(); store.findNext(!holdsNumber); store.skip()) {
+            const auto index = static_cast<std::size_t>(store.recordNumber() - 1);
+            if (index < column.size())
+                column[index].reset();
+        }
+    }
+    return column;
+}
+
+bool inCategory(const std::optional<double>& category, double wanted) {
+    return category && store::numbersEqual(*category, wanted);
+}
+
+bool copyInOrder(store::RecordStore& store, std::string_view target,
+                 const std::vector<std::int64_t>& numbers, std::string_view numberField) {
+    const std::string source = store.currentTableName();
+    if (source.empty())
+        return false;
+    const std::vector<store::FieldDef> fields = store.fields();
+    if (!store.copyStructure(target) || !store.openTable(target)) {
+        static_cast<void>(store.selectTable(source));
+        return false;
+    }
+    bool copied = true;
+    {
+        store::Transaction transaction(store);
+        std::vector<Value> values;
+        for (std::size_t i = 0; i < numbers.size() && copied; ++i) {
+            copied = store.selectTable(source) && store.goTo(numbers[i]);
+            if (!copied)
+                break;
+            values.clear();
+            for (const store::FieldDef& each : fields)
+                values.push_back(!numberField.empty() && each.name == numberField
+                                     ? Value(static_cast<double>(i + 1))
+                                     : store.readField(each.name));
+            copied = store.selectTable(target) && store.appendRecord(values);
+        }
+        copied = copied && transaction.commit();
+    }
+    if (!copied || !store.selectTable(target)) {
+        static_cast<void>(store.selectTable(source));
+        return false;
+    }
+    store.goFirst();
+    return true;
+}
+
+}  // namespace client
