@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "store/record_store.h"
+#include "store/tables.h"
 #include "testsupport/tables.h"
 
 namespace store {
@@ -20,13 +21,24 @@ struct ConditionCase {
 
 class ConditionTest : public ::testing::TestWithParam<ConditionCase> {};
 
+// Whichever way the store keeps pictures, and whichever operation tests the
+// condition: a count, counts of several at once, a copy.
 TEST_P(ConditionTest, MatchesAsDocumented) {
-    TempDir dir;
-    RecordStore store(dir.path());
-    ASSERT_TRUE(store.createTable("t", tables::bankLayout()));
-    ASSERT_TRUE(store.openTable("t"));
-    ASSERT_TRUE(store.appendRecord({2.5, "甲", "A", "A", Bytes{7}, 1, 0, 3.0}));
-    EXPECT_EQ(store.countWhere(GetParam().condition), GetParam().matches ? 1 : 0);
+    const std::int64_t expected = GetParam().matches ? 1 : 0;
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "pictures apart" : "pictures in the records");
+        TempDir dir;
+        RecordStore store(dir.path());
+        ASSERT_TRUE(apart ? store.createTableOfKind("t", tables::kBankKind)
+                          : store.createTable("t", tables::bankLayout()));
+        ASSERT_TRUE(store.openTable("t"));
+        ASSERT_TRUE(store.appendRecord({2.5, "甲", "A", "A", Bytes{7}, 1, 0, 3.0}));
+        EXPECT_EQ(store.countWhere(GetParam().condition), expected);
+        EXPECT_EQ(store.countEach({GetParam().condition}), std::vector<std::int64_t>{expected});
+        ASSERT_TRUE(store.copyRecords("copy", GetParam().condition));
+        ASSERT_TRUE(store.openTable("copy"));
+        EXPECT_EQ(store.recordCount(), expected);
+    }
 }
 
 const ConditionCase kCases[] = {
@@ -64,6 +76,51 @@ const ConditionCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConditionTest, ::testing::ValuesIn(kCases), testsupport::ByName());
+
+// Record numbers are positions, whatever ids the records have: here some
+// were removed and some moved in front, below every id given before.
+TEST(RecordNumbers, AreCountedInStoredOrderOnAndOffTheRecords) {
+    TempDir dir;
+    RecordStore store(dir.path());
+    ASSERT_TRUE(testsupport::makeBank(store, "t", testsupport::numberedQuestions(7)));
+    ASSERT_TRUE(store.openTable("t"));
+    ASSERT_TRUE(store.removeWhere(Condition::recordNumber(Compare::Equal, 3)));
+    ASSERT_TRUE(store.insertRecord(0, testsupport::question(0, "q0", 1)));
+    ASSERT_TRUE(store.insertRecord(1, testsupport::question(0, "q00", 1)));
+    const std::int64_t count = store.recordCount();
+    ASSERT_EQ(count, 8);
+    const std::vector<std::pair<Compare, bool (*)(std::int64_t, std::int64_t)>> ops = {
+        {Compare::Equal, [](std::int64_t p, std::int64_t n) { return p == n; }},
+        {Compare::NotEqual, [](std::int64_t p, std::int64_t n) { return p != n; }},
+        {Compare::Less, [](std::int64_t p, std::int64_t n) { return p < n; }},
+        {Compare::LessOrEqual, [](std::int64_t p, std::int64_t n) { return p <= n; }},
+        {Compare::Greater, [](std::int64_t p, std::int64_t n) { return p > n; }},
+        {Compare::GreaterOrEqual, [](std::int64_t p, std::int64_t n) { return p >= n; }},
+    };
+    for (const auto& [op, holds] : ops) {
+        for (const std::int64_t n : {-1, 0, 1, 2, 5, 8, 9}) {
+            SCOPED_TRACE("operator " + std::to_string(static_cast<int>(op)) + ", number " +
+                         std::to_string(n));
+            std::int64_t expected = 0;
+            std::int64_t first = 0;
+            for (std::int64_t position = count; position >= 1; --position)
+                if (holds(position, n)) {
+                    ++expected;
+                    first = position;
+                }
+            const auto condition = Condition::recordNumber(op, n);
+            ASSERT_TRUE(store.selectTable("t"));
+            EXPECT_EQ(store.countWhere(condition), expected);
+            EXPECT_EQ(store.countEach({condition}), std::vector<std::int64_t>{expected});
+            store.goFirst();
+            EXPECT_EQ(store.findNext(condition), first > 0);
+            EXPECT_EQ(store.recordNumber(), first > 0 ? first : count + 1);
+            ASSERT_TRUE(store.copyRecords("copy", condition));
+            ASSERT_TRUE(store.openTable("copy"));
+            EXPECT_EQ(store.recordCount(), expected);
+        }
+    }
+}
 
 TEST(ValueTest, ToInt16TruncatesTowardZeroAndClamps) {
     EXPECT_EQ(toInt16(3.9), 3);

@@ -15,6 +15,7 @@
 // store's thread only.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -75,6 +76,10 @@ public:
     // Flushes the directory, so that a rename in it survives a power cut.
     virtual Status syncDirectory(const std::filesystem::path& directory) = 0;
 
+    // The time of day, for what the store keeps for a while (pictures no
+    // record references, store/pictures.h).
+    virtual std::chrono::system_clock::time_point now() = 0;
+
     // Called at each named point (store/fault_points.h). Ok lets the step go
     // on; a failure makes it fail with that status, as a full disk or an I/O
     // error would. The real environment always answers ok.
@@ -109,6 +114,7 @@ public:
     Status syncDirectory(const std::filesystem::path& directory) override {
         return m_target.syncDirectory(directory);
     }
+    std::chrono::system_clock::time_point now() override { return m_target.now(); }
     Status reach(std::string_view point) override { return m_target.reach(point); }
 
 private:

@@ -13,8 +13,10 @@
 // - between the steps of a multi-step write, each time before the step:
 //   kMove (a record moves to a fresh id), kInsert (a record is inserted in
 //   the middle), kRemove (records are removed by a condition), kNumber
-//   (records are numbered), kUpgrade (a field is added, and the new layout
-//   version recorded);
+//   (records are numbered), kUpgrade (a field is added, the table of
+//   pictures made, and the new layout version recorded), kPicture (a
+//   record's picture is taken out of it into the table of pictures),
+//   kCompact (pictures no record references are marked and removed);
 // - kCommit just before a transaction commits;
 // - kCopy while a whole copy of a table, read through, still holds its read
 //   lock (nobody can change the source until it is let go);
@@ -38,6 +40,8 @@ inline constexpr std::string_view kInsert = "insert";
 inline constexpr std::string_view kRemove = "remove";
 inline constexpr std::string_view kNumber = "number";
 inline constexpr std::string_view kUpgrade = "upgrade";
+inline constexpr std::string_view kPicture = "picture";
+inline constexpr std::string_view kCompact = "compact";
 inline constexpr std::string_view kCommit = "commit";
 inline constexpr std::string_view kCopy = "copy";
 inline constexpr std::string_view kReplace = "replace";

@@ -7,6 +7,11 @@
 // has been upgraded past version 1; a table without that record (every
 // table written before versions existed, and every table still at version
 // 1) is version 1. See RecordStore::upgradeTable and openTable.
+//
+// A layout may also say how a table keeps its byte fields: from the version
+// that says so on, they hold references to pictures kept apart
+// (store/pictures.h), and an upgrade to it takes the bytes out of the
+// records.
 #pragma once
 
 #include <string>
@@ -27,6 +32,8 @@ struct TableLayout {
     // What an upgrade writes into a field it adds, in every record; a field
     // not named here starts with its kind's empty value.
     std::vector<std::pair<std::string, Value>> initialValues;
+    // The byte fields' values are kept apart, by reference.
+    bool picturesApart = false;
 };
 
 // The layouts a program knows: the current one of each kind.

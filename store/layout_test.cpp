@@ -2,6 +2,7 @@
 // before tables carried versions (store/testdata/, see its README).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +11,10 @@
 #include <set>
 
 #include "store/fault_env.h"
+#include "store/pictures.h"
 #include "store/record_store.h"
 #include "store/tables.h"
+#include "testsupport/faults.h"
 #include "testsupport/tables.h"
 
 namespace store {
@@ -381,6 +384,184 @@ TEST_P(UpgradeRefusal, LeavesTheTableAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, UpgradeRefusal, ::testing::ValuesIn(kRefusals),
                          testsupport::ByName());
+
+// ---- A bank of the build before pictures were kept apart ----
+
+// The ids of the records, and the length of what each one's 图片 column
+// holds, as SQLite itself reads the file.
+std::vector<std::pair<std::int64_t, int>> idsAndPictureLengths(const std::filesystem::path& file) {
+    std::vector<std::pair<std::int64_t, int>> rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT rowid, length(图片) FROM records ORDER BY rowid", -1,
+                           &statement, nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            rows.emplace_back(sqlite3_column_int64(statement, 0), sqlite3_column_int(statement, 1));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+class BankUpgrade : public ::testing::Test {
+protected:
+    static constexpr std::string_view kBank = "jiaxiao";
+
+    void SetUp() override {
+        std::filesystem::copy_file(std::filesystem::path(STORE_TESTDATA_DIR) / "jiaxiao.db",
+                                   file());
+        m_before = fileBytes(file());
+        m_ids = idsAndPictureLengths(file());
+        const Seen seen = seenNow();
+        ASSERT_EQ(seen.version, tables::kBankPicturesInRecords);
+        m_records = seen.records;
+        ASSERT_EQ(m_records.size(), 5u);
+    }
+
+    std::filesystem::path file() const { return m_dir.path() / "jiaxiao.db"; }
+
+    struct Seen {
+        int version = 0;
+        bool apart = false;
+        Rows records;
+    };
+    Seen seenNow() const {
+        RecordStore store(m_dir.path());
+        Seen seen;
+        if (store.openTable(kBank)) {
+            seen.version = store.layoutVersion();
+            seen.apart = store.pictureKeeping().apart;
+            seen.records = store.readRows(namesOf(tables::bankLayout()));
+        }
+        return seen;
+    }
+    static bool upgrade(RecordStore& store, Status* why = nullptr) {
+        return store.upgradeTable(kBank, tables::kBankKind, {}, why);
+    }
+    // The bank as the upgrade leaves it: the same records under the same
+    // ids, each picture once in the table of pictures.
+    void expectUpgraded() const {
+        const Seen seen = seenNow();
+        EXPECT_EQ(seen.version, tables::kBankPicturesApart);
+        EXPECT_TRUE(seen.apart);
+        EXPECT_EQ(seen.records, m_records);
+        const auto now = idsAndPictureLengths(file());
+        ASSERT_EQ(now.size(), m_ids.size());
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            EXPECT_EQ(now[i].first, m_ids[i].first);
+            EXPECT_EQ(now[i].second, m_ids[i].second ? int(kPictureReferenceSize) : 0);
+        }
+        EXPECT_EQ(testsupport::integrityOf(file()), "ok");
+    }
+
+    TempDir m_dir;
+    std::string m_before;
+    std::vector<std::pair<std::int64_t, int>> m_ids;
+    Rows m_records;
+};
+
+TEST_F(BankUpgrade, ABankOfTheBuildBeforeIsReadAsItIsAndItsCopiesHoldTheirPictures) {
+    // Records 1 and 4 share a picture, record 3 has none.
+    std::vector<std::size_t> sizes;
+    for (const auto& row : m_records)
+        sizes.push_back(row[4].bytes().size());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{3000, 2500, 0, 3000, 1800}));
+    {
+        RecordStore store(m_dir.path());
+        ASSERT_TRUE(store.openTable(kBank));
+        EXPECT_FALSE(store.pictureKeeping().apart);
+        ASSERT_TRUE(store.copyRecords("whole"));
+        ASSERT_TRUE(store.copyRecords("some", Condition::fieldEquals("类号", 2)));
+    }
+    EXPECT_EQ(fileBytes(file()), m_before);
+    std::filesystem::remove(file());
+    for (const char* copy : {"whole", "some"}) {
+        SCOPED_TRACE(copy);
+        RecordStore store(m_dir.path());
+        ASSERT_TRUE(store.openTable(copy));
+        EXPECT_EQ(store.layoutVersion(), tables::kBankPicturesInRecords);
+        for (const auto& row : store.readRows({"编号", "图片"}))
+            EXPECT_EQ(row[1], m_records[static_cast<std::size_t>(row[0].number()) - 1][4]);
+    }
+}
+
+TEST_F(BankUpgrade, AnUpgradeTakesEachPictureOutOnceAndKeepsEveryRecord) {
+    RecordStore store(m_dir.path());
+    ASSERT_TRUE(store.openTable(kBank));
+    Status why;
+    ASSERT_TRUE(upgrade(store, &why)) << why.toString();
+    // The open table follows at once.
+    EXPECT_TRUE(store.pictureKeeping().apart);
+    ASSERT_TRUE(store.goTo(4));
+    EXPECT_EQ(store.readBytes("图片"), m_records[3][4].bytes());
+    expectUpgraded();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM pictures", -1, &count, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 3);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+
+    // A bank at the version asked for is left alone.
+    const std::string upgraded = fileBytes(file());
+    EXPECT_TRUE(upgrade(store));
+    EXPECT_EQ(fileBytes(file()), upgraded);
+}
+
+TEST_F(BankUpgrade, AnUpgradeFailingAtAnyStepLeavesTheBankAsItWas) {
+    FaultEnv counting;
+    const int points = testsupport::pointsReached(counting, [&] {
+        RecordStore store(m_dir.path(), {.env = &counting});
+        EXPECT_TRUE(upgrade(store));
+    });
+    int failures = 0;
+    for (int k = 1; k <= points; ++k) {
+        SCOPED_TRACE("failing point " + std::to_string(k) + " of " + std::to_string(points));
+        testsupport::writeFile(file(), m_before);
+        FaultEnv faults;
+        int seen = 0;
+        faults.setHook([&seen, k](std::string_view) { return ++seen != k; });
+        RecordStore store(m_dir.path(), {.env = &faults});
+        if (upgrade(store)) {
+            expectUpgraded();
+            continue;
+        }
+        ++failures;
+        EXPECT_EQ(fileBytes(file()), m_before);
+    }
+    EXPECT_GT(failures, 0);
+}
+
+TEST_F(BankUpgrade, AnUpgradeKilledAtAnyStepLeavesTheOldBankOrTheNewOne) {
+    FaultEnv counting;
+    const int points = testsupport::pointsReached(counting, [&] {
+        RecordStore store(m_dir.path(), {.env = &counting});
+        EXPECT_TRUE(upgrade(store));
+    });
+    std::set<int> versions;
+    for (int k = 1; k <= points; ++k) {
+        SCOPED_TRACE("killed at point " + std::to_string(k) + " of " + std::to_string(points));
+        testsupport::writeFile(file(), m_before);
+        FaultEnv faults;
+        ASSERT_TRUE(testsupport::killedAtPoint(faults, k, [&] {
+            RecordStore store(m_dir.path(), {.env = &faults});
+            static_cast<void>(upgrade(store));
+        }));
+        const Seen seen = seenNow();
+        versions.insert(seen.version);
+        if (seen.version == tables::kBankPicturesInRecords) {
+            EXPECT_FALSE(seen.apart);
+            EXPECT_EQ(seen.records, m_records);
+        } else {
+            expectUpgraded();
+        }
+    }
+    EXPECT_EQ(versions,
+              (std::set<int>{tables::kBankPicturesInRecords, tables::kBankPicturesApart}));
+}
 
 }  // namespace
 }  // namespace store

@@ -179,6 +179,9 @@ public:
         return synced ? Status() : posixError(directory.string(), error);
     }
 
+    std::chrono::system_clock::time_point now() override {
+        return std::chrono::system_clock::now();
+    }
     Status reach(std::string_view) override { return {}; }
 };
 

@@ -97,23 +97,40 @@ std::unique_ptr<Table> RecordStore::openAt(std::string_view name, std::string_vi
 
 // ---- Creating ----
 
-bool RecordStore::createTable(std::string_view name, const std::vector<FieldDef>& fields,
-                              std::string_view password, Status* why) {
-    if (name.empty() || fields.empty())
-        return report(Status::invalidArgument("a table needs a name and fields"), why);
+Status RecordStore::create(std::string_view name, const TableLayout& layout,
+                           std::string_view password) {
+    if (name.empty() || layout.fields.empty())
+        return Status::invalidArgument("a table needs a name and fields");
     std::set<std::string> names;
-    for (const auto& field : fields)
+    for (const auto& field : layout.fields)
         if (field.name.empty() || !names.insert(field.name).second)
-            return report(Status::invalidArgument("field names must be given and differ"), why);
+            return Status::invalidArgument("field names must be given and differ");
     detail::TableContent content;
-    content.fields = fields;
+    content.fields = layout.fields;
+    content.layoutKind = layout.kind;
+    content.layoutVersion = layout.version;
+    content.picturesApart = layout.picturesApart;
     if (!password.empty()) {
         content.key = m_context->keyFor(password, detail::newSealParams());
         if (!content.key)
-            return report(Status::ioError("the key cannot be derived (out of memory)"), why);
+            return Status::ioError("the key cannot be derived (out of memory)");
     }
     const TableLocation location = m_context->resolver().locate(name);
-    return report(detail::writeTableFile(*m_context, location.path, content), why);
+    return detail::writeTableFile(*m_context, location.path, content);
+}
+
+bool RecordStore::createTable(std::string_view name, const std::vector<FieldDef>& fields,
+                              std::string_view password, Status* why) {
+    return report(create(name, {{}, kFirstLayoutVersion, fields, {}, false}, password), why);
+}
+
+bool RecordStore::createTableOfKind(std::string_view name, std::string_view kind,
+                                    std::string_view password, Status* why) {
+    const TableLayout* layout = findLayout(m_context->layouts(), kind);
+    if (!layout)
+        return report(Status::invalidArgument("no layout of kind \"" + std::string(kind) + "\""),
+                      why);
+    return report(create(name, *layout, password), why);
 }
 
 // ---- Open tables ----
@@ -182,6 +199,10 @@ std::vector<FieldDef> RecordStore::fields() const {
 
 int RecordStore::layoutVersion() const {
     return m_current ? m_current->layoutVersion() : 0;
+}
+
+PictureKeeping RecordStore::pictureKeeping() const {
+    return m_current ? m_current->pictureKeeping() : PictureKeeping{};
 }
 
 // ---- Records of the current table ----
@@ -326,8 +347,17 @@ std::vector<std::vector<Value>> RecordStore::readRows(const std::vector<std::str
 
 // ---- Copies ----
 
-Status RecordStore::copyInto(std::string_view target, const std::optional<Condition>& condition,
-                             const std::string& orderBy, bool withRecords) {
+struct RecordStore::CopyAsked {
+    bool withRecords = true;
+    std::optional<Condition> condition{};
+    std::string orderBy{};
+    std::optional<std::vector<std::int64_t>> numbers{};
+    std::string numberField{};
+    std::vector<Assignment> values{};
+    bool standalone = false;
+};
+
+Status RecordStore::copyInto(std::string_view target, const CopyAsked& asked) {
     if (!m_current)
         return noCurrentTable();
     if (target.empty())
@@ -338,40 +368,88 @@ Status RecordStore::copyInto(std::string_view target, const std::optional<Condit
     content.fields = source.fields();
     content.layoutKind = source.layoutKind();
     content.layoutVersion = source.layoutVersion();
-    if (withRecords && !orderBy.empty() &&
-        std::none_of(content.fields.begin(), content.fields.end(),
-                     [&](const FieldDef& f) { return f.name == orderBy; }))
-        return Status::invalidArgument(source.name() + ": no field \"" + orderBy + "\"");
-    const TableLocation location = m_context->resolver().locate(target);
+    auto hasField = [&](const std::string& name, std::optional<FieldKind> kind) {
+        return std::any_of(content.fields.begin(), content.fields.end(), [&](const FieldDef& f) {
+            return f.name == name && (!kind || f.kind == *kind);
+        });
+    };
+    if (asked.withRecords && !asked.orderBy.empty() && !hasField(asked.orderBy, std::nullopt))
+        return Status::invalidArgument(source.name() + ": no field \"" + asked.orderBy + "\"");
+    if (!asked.numberField.empty() && !hasField(asked.numberField, FieldKind::Number))
+        return Status::invalidArgument(source.name() + ": no number field \"" + asked.numberField +
+                                       "\"");
+    // A picture is not given this way: it would have to be kept as well.
+    for (const auto& [name, value] : asked.values)
+        if (!value.kind() || *value.kind() == FieldKind::Bytes || !hasField(name, *value.kind()))
+            return Status::invalidArgument(source.name() + ": no text or number field \"" + name +
+                                           "\" of the value's kind");
+    const Resolver& resolver = m_context->resolver();
+    const TableLocation location = resolver.locate(target);
     SqliteTable* embedded = embeddedOf(source);
     if (embedded)
         content.key = embedded->sealKey();
-    // A whole copy copies the file (or a sealed table's pages) as it stands,
-    // unless the source is inside a write transaction: then the rows are
-    // copied one by one, since only its own connection sees their state.
-    if (withRecords && !condition && orderBy.empty() && embedded && !source.inTransaction() &&
+
+    // The copy shares the source's picture home unless it must stand alone,
+    // could not see pictures the source has not committed, or would replace
+    // the home itself.
+    const PictureKeeping& keeping = source.pictureKeeping();
+    const TableLocation home = keeping.ownHome ? source.location() : resolver.locate(keeping.home);
+    const bool share = keeping.apart && !keeping.home.empty() && !asked.standalone &&
+                       !source.inTransaction() && !content.key && !(home == location);
+    content.picturesApart = keeping.apart;
+    if (share)
+        content.pictureHome = keeping.ownHome ? source.name() : keeping.home;
+
+    // A whole copy copies the file (or a sealed table's pages) as it stands
+    // when that holds what the copy must: the pictures in the records, those
+    // of a bank kept whole, or the reference to the home of a copy that
+    // shares. Not when the source is inside a write transaction: only its
+    // own connection sees the state of its rows, which are then copied one
+    // by one.
+    const bool whole =
+        asked.withRecords && !asked.condition && asked.orderBy.empty() && !asked.numbers;
+    const bool fileHoldsIt = !keeping.apart || keeping.ownHome != share || content.key;
+    if (whole && fileHoldsIt && embedded && !source.inTransaction() &&
         location.backend == Backend::Embedded) {
         content.wholeCopyOf = embedded;
-    } else if (withRecords) {
+    } else if (asked.withRecords) {
         content.rowsFrom = &source;
-        content.rows = {content.fields, condition, orderBy, std::nullopt};
+        content.rows = {content.fields, asked.condition, asked.orderBy, std::nullopt};
+        content.rows.numbers = asked.numbers;
+        content.rows.numberField = asked.numberField;
+        content.rows.values = asked.values;
+        content.rows.pictureReferences = share;
     }
     return detail::writeTableFile(*m_context, location.path, content);
 }
 
 bool RecordStore::copyStructure(std::string_view target, Status* why) {
-    return report(copyInto(target, std::nullopt, {}, false), why);
+    return report(copyInto(target, {.withRecords = false}), why);
 }
 
 bool RecordStore::copyRecords(std::string_view target, const std::optional<Condition>& condition,
                               Status* why) {
-    return report(copyInto(target, condition, {}, true), why);
+    return report(copyInto(target, {.condition = condition}), why);
 }
 
 bool RecordStore::sortInto(std::string_view target, std::string_view keyField, Status* why) {
     if (keyField.empty())
         return report(Status::invalidArgument("no field to sort by"), why);
-    return report(copyInto(target, std::nullopt, std::string(keyField), true), why);
+    return report(copyInto(target, {.orderBy = std::string(keyField)}), why);
+}
+
+bool RecordStore::copyInOrder(std::string_view target, const std::vector<std::int64_t>& numbers,
+                              std::string_view numberField, const std::vector<Assignment>& values,
+                              Status* why) {
+    return report(
+        copyInto(target,
+                 {.numbers = numbers, .numberField = std::string(numberField), .values = values}),
+        why);
+}
+
+bool RecordStore::copyStandalone(std::string_view target, const std::optional<Condition>& condition,
+                                 Status* why) {
+    return report(copyInto(target, {.condition = condition, .standalone = true}), why);
 }
 
 bool RecordStore::appendFrom(std::string_view source, const std::optional<Condition>& condition,
@@ -405,6 +483,23 @@ bool RecordStore::upgradeTable(std::string_view name, std::string_view kind,
         return report(std::move(outcome), why);
     if (SqliteTable* embedded = embeddedOf(*table))
         outcome = embedded->upgradeTo(*layout);
+    if (Table* open = find(name); open && outcome.ok())
+        open->refresh();
+    return report(std::move(outcome), why);
+}
+
+// ---- Pictures kept apart ----
+
+bool RecordStore::compactPictures(std::string_view name, Status* why) {
+    if (inTransaction())
+        return report(Status::invalidArgument("not inside a transaction"), why);
+    Status outcome;
+    // A table of its own, as for an upgrade.
+    auto table = openAt(name, {}, outcome);
+    if (!table)
+        return report(std::move(outcome), why);
+    if (SqliteTable* embedded = embeddedOf(*table))
+        outcome = embedded->compactPictures(m_context->env().now());
     if (Table* open = find(name); open && outcome.ok())
         open->refresh();
     return report(std::move(outcome), why);

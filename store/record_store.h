@@ -4,10 +4,18 @@
 // (the working directory unless the constructor says otherwise; the rule is
 // in store/resolver.h). A plain table is an ordinary SQLite database holding
 // the table "records" whose columns are the fields in stored order (declared
-// TEXT, NUMBER or BLOB). A sealed table, opened with an access password, is
-// the same database encrypted as a whole; its file cannot be read or changed
-// without the password. Tables carry the version of their layout
-// (store/layout.h).
+// TEXT, NUMBER or BLOB), one row per record. A sealed table, opened with an
+// access password, is the same database encrypted as a whole; its file
+// cannot be read or changed without the password. Tables carry the version
+// of their layout (store/layout.h).
+//
+// Pictures. From the layout that says so on (the banks' version 2), a
+// table's byte fields hold references and the pictures are kept apart,
+// once per bank by their content; copies of a bank share its pictures
+// instead of copying them (store/pictures.h). Every operation still reads
+// and writes the bytes themselves: only the cost changes, since a record no
+// longer carries its picture through filters, copies, moves and
+// renumbering.
 //
 // Model. Several tables may be open at once, each known by the name it was
 // opened under; exactly one is current and every record operation acts on it.
@@ -54,6 +62,7 @@
 #include <vector>
 
 #include "store/layout.h"
+#include "store/pictures.h"
 #include "store/status.h"
 #include "store/value.h"
 
@@ -102,6 +111,11 @@ public:
     // file cannot be written.
     [[nodiscard]] bool createTable(std::string_view name, const std::vector<FieldDef>& fields,
                                    std::string_view password = {}, Status* why = nullptr);
+    // The same, at the current layout of `kind` that the store knows: its
+    // fields, its version and how it keeps pictures. False also when the
+    // kind is unknown (InvalidArgument).
+    [[nodiscard]] bool createTableOfKind(std::string_view name, std::string_view kind,
+                                         std::string_view password = {}, Status* why = nullptr);
 
     // ---- Open tables and the current table ----
 
@@ -134,6 +148,9 @@ public:
     std::vector<FieldDef> fields() const;
     // The layout version of the current table; 0 when none is current.
     int layoutVersion() const;
+    // How the current table keeps its pictures; nothing apart when none is
+    // current.
+    PictureKeeping pictureKeeping() const;
 
     // ---- Counting and positioning (current table; 0/false when none) ----
 
@@ -263,6 +280,14 @@ public:
     // target sealed under the same password. False when there is no current
     // table or the file cannot be written; an old target then stays as it was.
     // A copy has the source's layout version.
+    //
+    // A copy of a plain table that keeps its pictures apart shares them: it
+    // names the source's picture home (the bank) and holds only the
+    // references; no picture bytes are copied, and the copy reads the
+    // pictures through the resolver from the bank for as long as the bank
+    // keeps them (store/pictures.h). It holds the pictures itself when the
+    // source is inside a write transaction, or the target is the bank's own
+    // file. copyStandalone() gives a copy that needs nothing else.
     [[nodiscard]] bool copyStructure(std::string_view target, Status* why = nullptr);
     [[nodiscard]] bool copyRecords(std::string_view target,
                                    const std::optional<Condition>& condition = std::nullopt,
@@ -270,6 +295,25 @@ public:
     // Records in ascending order of `keyField`; equal keys keep stored order.
     [[nodiscard]] bool sortInto(std::string_view target, std::string_view keyField,
                                 Status* why = nullptr);
+    // The records numbered `numbers`, in that order (a number may come more
+    // than once): a shuffled set, or a drawn one. With `numberField`, a
+    // number field that each copied record gets its position in the copy
+    // (1, 2, ...) in; each text or number field `values` names gets that
+    // value. False, with no target written, when a number is off the
+    // records, `numberField` is not a number field, or a value does not fit
+    // its field (InvalidArgument).
+    [[nodiscard]] bool copyInOrder(std::string_view target,
+                                   const std::vector<std::int64_t>& numbers,
+                                   std::string_view numberField = {},
+                                   const std::vector<Assignment>& values = {},
+                                   Status* why = nullptr);
+    // A copy that keeps every picture its records reference itself (a
+    // backup, or a finished table moved into place): the file as it stands
+    // when it holds them all, the source's picture home's pictures added
+    // otherwise.
+    [[nodiscard]] bool copyStandalone(std::string_view target,
+                                      const std::optional<Condition>& condition = std::nullopt,
+                                      Status* why = nullptr);
 
     // Appends to the current table every record of table `source` (open or
     // not) satisfying `condition`, evaluated on the source's records, in the
@@ -294,8 +338,27 @@ public:
     // (InvalidArgument), inside a transaction, or when the write fails. The
     // table, when open in this store, has the new fields at once; in other
     // stores at their next operation.
+    //
+    // When the new layout keeps pictures apart and the table holds them in
+    // its records, the same write takes them out: each picture goes once
+    // into the table's pictures and its records hold its reference (a large
+    // bank's conversion writes about its size twice, once to the journal
+    // that keeps it whole if the writer is killed).
     [[nodiscard]] bool upgradeTable(std::string_view name, std::string_view kind,
                                     std::string_view password = {}, Status* why = nullptr);
+
+    // ---- Pictures kept apart (store/pictures.h) ----
+
+    // One compaction of the pictures table `name` keeps, in one write that
+    // happens whole or not at all: removes the pictures that no record of it
+    // references and that an earlier compaction found unreferenced more than
+    // kUnreferencedPictureGrace ago, and notes the time for the unreferenced
+    // ones found now. A picture referenced again meanwhile is kept. Sessions
+    // started before a picture's last reference went keep it for at least
+    // that long, wherever their working tables are. False, with the table
+    // unchanged, when it cannot be opened, keeps no pictures apart
+    // (InvalidArgument), inside a transaction, or when the write fails.
+    [[nodiscard]] bool compactPictures(std::string_view name, Status* why = nullptr);
 
     // ---- Transactions ----
 
@@ -316,8 +379,9 @@ private:
     // A table of this store's backends; null, with `why` saying why, when it
     // does not open.
     std::unique_ptr<Table> openAt(std::string_view name, std::string_view password, Status& why);
-    Status copyInto(std::string_view target, const std::optional<Condition>& condition,
-                    const std::string& orderBy, bool withRecords);
+    Status create(std::string_view name, const TableLayout& layout, std::string_view password);
+    struct CopyAsked;
+    Status copyInto(std::string_view target, const CopyAsked& asked);
 
     // Declared first: every table's connection must close before it goes.
     std::unique_ptr<detail::StoreContext> m_context;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "store/tables.h"
 #include "testsupport/tables.h"
 
@@ -306,6 +309,79 @@ TEST_F(RecordStoreTest, ReplacingAnOpenTableIsNoticedAtItsNextUse) {
     EXPECT_EQ(m_store.recordCount(), 3);
     EXPECT_EQ(texts(m_store), (Strings{"q1", "q2", "q3"}));
 }
+
+// copyInOrder, with its source at rest (copied inside SQLite) and with a
+// write of the source pending (copied record by record): the same copies.
+class CopyInOrderTest : public RecordStoreTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(makeBank(m_store, "bank", numberedQuestions(6)));
+        ASSERT_TRUE(makeBank(m_store, "order", numberedQuestions(1)));
+        ASSERT_TRUE(m_store.openTable("bank"));
+        if (GetParam()) {
+            m_pending.emplace(m_store);
+            ASSERT_TRUE(m_store.goTo(6));
+            ASSERT_TRUE(m_store.writeFields({{"答案", "D"}}));
+        }
+    }
+    Strings column(std::string_view table, std::string_view field) {
+        RecordStore reader(m_dir.path());
+        return reader.openTable(table) ? testsupport::textColumn(reader, field) : Strings{};
+    }
+    std::vector<int> serials(std::string_view table) {
+        RecordStore reader(m_dir.path());
+        return reader.openTable(table) ? testsupport::numberColumn(reader, "编号")
+                                       : std::vector<int>{};
+    }
+    std::optional<Transaction> m_pending;
+};
+
+TEST_P(CopyInOrderTest, CopiesTheNumberedRecordsInTheirOrder) {
+    ASSERT_TRUE(m_store.copyInOrder("order", {3, 1, 3, 6}));
+    EXPECT_EQ(column("order", "内容"), (Strings{"q3", "q1", "q3", "q6"}));
+    EXPECT_EQ(serials("order"), (std::vector<int>{3, 1, 3, 6}));
+    EXPECT_EQ(column("order", "答案"), (Strings{"", "", "", GetParam() ? "D" : ""}));
+
+    ASSERT_TRUE(m_store.copyInOrder("order", {5, 2}, "编号", {{"答案", "X"}}));
+    EXPECT_EQ(column("order", "内容"), (Strings{"q5", "q2"}));
+    EXPECT_EQ(serials("order"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(column("order", "答案"), (Strings{"X", "X"}));
+
+    ASSERT_TRUE(m_store.copyInOrder("order", {}));
+    EXPECT_EQ(column("order", "内容"), Strings{});
+}
+
+TEST_P(CopyInOrderTest, RefusesWhatDoesNotFitAndLeavesTheTargetAsItWas) {
+    const std::vector<std::pair<const char*, std::function<bool(Status*)>>> refused = {
+        {"no record 0",
+         [&](Status* why) {
+             return m_store.copyInOrder("order", {1, 0}, {}, {}, why);
+         }},
+        {"no record 7",
+         [&](Status* why) { return m_store.copyInOrder("order", {7}, {}, {}, why); }},
+        {"numbered in a text field",
+         [&](Status* why) { return m_store.copyInOrder("order", {1}, "内容", {}, why); }},
+        {"a value of another kind",
+         [&](Status* why) {
+             return m_store.copyInOrder("order", {1}, {}, {{"编号", "x"}}, why);
+         }},
+        {"a picture",
+         [&](Status* why) {
+             return m_store.copyInOrder("order", {1}, {}, {{"图片", Bytes{1}}}, why);
+         }},
+    };
+    for (const auto& [name, copy] : refused) {
+        SCOPED_TRACE(name);
+        Status why;
+        EXPECT_FALSE(copy(&why));
+        EXPECT_EQ(why.code(), Status::Code::InvalidArgument) << why.toString();
+        EXPECT_EQ(column("order", "内容"), Strings{"q1"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, CopyInOrderTest, ::testing::Bool(), [](const auto& source) {
+    return source.param ? "WithAWritePending" : "AtRest";
+});
 
 }  // namespace
 }  // namespace store

@@ -1,6 +1,7 @@
 #include "store/store_context.h"
 
 #include "store/embedded/sealed_file.h"
+#include "store/embedded/sqlite_picture_home.h"
 
 namespace store::detail {
 
@@ -20,6 +21,19 @@ std::shared_ptr<const SealKey> StoreContext::keyFor(std::string_view password,
     auto key = std::make_shared<const SealKey>(std::move(*derived));
     m_keys.push_back({std::string(password), key});
     return key;
+}
+
+PictureHome* StoreContext::pictureHome(const TableLocation& location) {
+    for (const auto& [at, home] : m_homes)
+        if (at == location)
+            return home.get();
+    switch (location.backend) {
+        case Backend::Embedded:
+            m_homes.emplace_back(
+                location, std::make_unique<SqlitePictureHome>(m_env, m_vfs.name(), location.path));
+            return m_homes.back().second.get();
+    }
+    return nullptr;
 }
 
 }  // namespace store::detail

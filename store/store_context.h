@@ -1,17 +1,20 @@
 // What the tables of one store share, private to the store: where tables
 // live, the environment and the VFS that takes SQLite's file work through
 // it, the layouts the program knows, the keys derived for sealed tables,
-// the stamps of record versions, and whether a transaction runs.
+// the stamps of record versions, whether a transaction runs, and the
+// picture homes of the copies that share a bank's pictures.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "store/embedded/env_vfs.h"
 #include "store/layout.h"
+#include "store/picture_home.h"
 #include "store/resolver.h"
 
 namespace store {
@@ -43,6 +46,11 @@ public:
     // A stamp no table of this store had before (see RecordStore::version).
     std::uint64_t nextStamp() { return ++m_stamps; }
 
+    // The picture home at `location`, kept for the store's lifetime; one
+    // that cannot be read finds nothing until it can. Null only for a
+    // backend without picture homes.
+    PictureHome* pictureHome(const TableLocation& location);
+
     // Whether the store groups writes in a transaction (RecordStore::begin).
     bool inTransaction() const { return m_inTransaction; }
     void setInTransaction(bool running) { m_inTransaction = running; }
@@ -59,6 +67,8 @@ private:
         std::shared_ptr<const SealKey> key;
     };
     std::vector<CachedKey> m_keys;
+    // After m_vfs: their connections close before it goes.
+    std::vector<std::pair<TableLocation, std::unique_ptr<PictureHome>>> m_homes;
 };
 
 }  // namespace store::detail

@@ -3,7 +3,9 @@
 // does it on itself. Writes say why they failed; reads give empty values.
 //
 // Copies between tables go through streamRows() and a RowSink, which know no
-// backend: a source of one backend can fill a target of another.
+// backend: a source of one backend can fill a target of another. A target
+// that shares the source's picture home (store/pictures.h) takes the
+// pictures' references, any other their bytes.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/pictures.h"
 #include "store/resolver.h"
 #include "store/status.h"
 #include "store/value.h"
@@ -32,14 +35,27 @@ struct RowQuery {
     // Only the first this many records in stored order are looked at (a
     // table appending to itself stops at the records it had).
     std::optional<std::int64_t> firstRecords;
+    // When given, exactly the records of these numbers, in this order; the
+    // condition, orderBy and firstRecords are then not used. A number off
+    // the records fails the copy (InvalidArgument).
+    std::optional<std::vector<std::int64_t>> numbers{};
+    // When given, a number field of `fields` that arrives as each record's
+    // position in the copy (1, 2, ...) instead of its value.
+    std::string numberField{};
+    // Fields of `fields` that arrive with these values instead of their own.
+    std::vector<std::pair<std::string, Value>> values{};
+    // Byte fields of a table that keeps its pictures apart arrive as the
+    // pictures' references; as their bytes when false.
+    bool pictureReferences = false;
 };
 
 // Takes the records of a copy one by one.
 class RowSink {
 public:
     virtual ~RowSink() = default;
-    // False stops the copy, which then fails with status().
-    virtual bool take(const std::vector<Value>& values) = 0;
+    // False stops the copy, which then fails with status(). The sink may
+    // change the values it is given.
+    virtual bool take(std::vector<Value>& values) = 0;
     virtual Status status() const = 0;
 };
 
@@ -56,6 +72,14 @@ public:
     // empty at version 1.
     virtual int layoutVersion() const = 0;
     virtual const std::string& layoutKind() const = 0;
+    // How the table keeps its byte fields (store/pictures.h).
+    virtual const PictureKeeping& pictureKeeping() const = 0;
+    // The bytes of the picture `reference` names: from the table's own
+    // pictures, or from its home's. Nullopt when neither keeps it.
+    virtual std::optional<Bytes> picture(const Bytes& reference) = 0;
+    // Only from the table's own pictures (those a copy that shares its home
+    // was given and the home lacks).
+    virtual std::optional<Bytes> ownPicture(const Bytes& reference) = 0;
 
     // Brings what the table knows up to date with what other stores and
     // processes changed. Every operation does it first.

@@ -85,7 +85,7 @@ const Layouts& currentLayouts() {
         {std::string(kCategories), kFirstLayoutVersion, categoryLayout(), {}},
         {std::string(kExamScheme), kFirstLayoutVersion, examSchemeLayout(), {}},
         {std::string(kUsers), kFirstLayoutVersion, userLayout(), {}},
-        {std::string(kBankKind), kFirstLayoutVersion, bankLayout(), {}},
+        {std::string(kBankKind), kBankPicturesApart, bankLayout(), {}, true},
     };
     return layouts;
 }

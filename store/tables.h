@@ -112,6 +112,11 @@ const std::vector<FieldDef>& userLayout();
 // own, named like it; the banks and the working tables copied from them are
 // of one kind.
 inline constexpr std::string_view kBankKind = "bank";
+// The bank kind's layout versions: 1 holds each picture in its record; 2
+// keeps the pictures apart, once per bank, and its working copies share
+// them (store/pictures.h). The fields are the same.
+inline constexpr int kBankPicturesInRecords = 1;
+inline constexpr int kBankPicturesApart = 2;
 
 // The current layout of every kind, as the store is told them by default.
 const Layouts& currentLayouts();

@@ -52,6 +52,12 @@ const std::vector<store::FieldDef>& layoutOf(std::string_view table) {
     return t::bankLayout();
 }
 
+// The kind of a shipped table (store/tables.h): the shared tables are kinds
+// of their own, named like them; the banks are of the bank kind.
+std::string_view kindOf(std::string_view table) {
+    return layoutOf(table) == t::bankLayout() ? t::kBankKind : table;
+}
+
 struct LoadedTable {
     const ShippedTable* table = nullptr;
     std::vector<std::vector<store::Value>> records;
@@ -294,7 +300,8 @@ bool writeTable(const std::filesystem::path& programDir, const LoadedTable& load
     store::RecordStore store(programDir);
     const QString target = QString::fromStdString(store.tablePath(name).string());
 
-    if (!store.createTable(building, layoutOf(table.name), password) ||
+    // At the current layout of its kind: a bank keeps its pictures apart.
+    if (!store.createTableOfKind(building, kindOf(table.name), password) ||
         !store.openTable(building, password)) {
         error = QStringLiteral("%1: cannot create the table").arg(target);
         return false;
@@ -314,7 +321,7 @@ bool writeTable(const std::filesystem::path& programDir, const LoadedTable& load
     }
     // The store writes the copy completely before it takes the old file's
     // place, and settles anything a crashed writer left on the old one.
-    if (!store.copyRecords(name)) {
+    if (!store.copyStandalone(name)) {
         error = QStringLiteral("%1: cannot move the finished table into place").arg(target);
         return false;
     }

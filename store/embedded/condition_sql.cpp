@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "store/embedded/sqlite.h"
+#include "store/pictures.h"
 
 namespace store::detail {
 
@@ -36,14 +37,16 @@ std::string plainOperator(Compare op) {
 }
 
 // Numbers within the tolerance are equal, so the orderings move their bound
-// by it: 3.00000001 is neither less nor greater than 3.
+// by it: 3.00000001 is neither less nor greater than 3. The difference is
+// tested against the range rather than through abs(): a function call per
+// record and condition is what a scan of a large table spends most on.
 std::string numberComparison(const std::string& a, Compare op, const std::string& b) {
     const std::string t = kTolerance;
     switch (op) {
         case Compare::Equal:
-            return "abs(" + a + " - " + b + ") <= " + t;
+            return "(" + a + " - " + b + ") BETWEEN -" + t + " AND " + t;
         case Compare::NotEqual:
-            return "abs(" + a + " - " + b + ") > " + t;
+            return "(" + a + " - " + b + ") NOT BETWEEN -" + t + " AND " + t;
         case Compare::Less:
             return a + " < " + b + " - " + t;
         case Compare::LessOrEqual:
@@ -70,7 +73,8 @@ bool orderable(Compare op) {
 
 class Compiler {
 public:
-    explicit Compiler(const std::vector<FieldDef>& fields) : m_fields(fields) {}
+    Compiler(const std::vector<FieldDef>& fields, const ConditionContext& context)
+        : m_fields(fields), m_context(context) {}
 
     std::string compile(const Condition& condition) {
         const auto& node = condition.node();
@@ -121,9 +125,11 @@ private:
             return "0";
         const std::string column = quoteIdentifier(field->name);
         switch (*kind) {
+            // The comparison first: most records fail it, and the type
+            // test is not reached.
             case FieldKind::Number:
-                return "(" + isNumber(column) + " AND " +
-                       numberComparison(column, node.op, param(node.value)) + ")";
+                return "(" + numberComparison(column, node.op, param(node.value)) + " AND " +
+                       isNumber(column) + ")";
             case FieldKind::Text:
                 return "(" + isOfType(column, "text") + " AND " + column + " " +
                        plainOperator(node.op) + " " + param(node.value) + ")";
@@ -131,7 +137,10 @@ private:
                 if (orderable(node.op))
                     return "0";
                 return "(" + isOfType(column, "blob") + " AND " + column + " " +
-                       plainOperator(node.op) + " " + param(node.value) + ")";
+                       plainOperator(node.op) + " " +
+                       param(m_context.picturesApart ? Value(pictureReference(node.value.bytes()))
+                                                     : node.value) +
+                       ")";
         }
         return "0";
     }
@@ -148,8 +157,8 @@ private:
         const std::string b = quoteIdentifier(right->name);
         switch (left->kind) {
             case FieldKind::Number:
-                return "(" + isNumber(a) + " AND " + isNumber(b) + " AND " +
-                       numberComparison(a, node.op, b) + ")";
+                return "(" + numberComparison(a, node.op, b) + " AND " + isNumber(a) + " AND " +
+                       isNumber(b) + ")";
             case FieldKind::Text:
                 return "(" + isOfType(a, "text") + " AND " + isOfType(b, "text") + " AND " + a +
                        " " + plainOperator(node.op) + " " + b + ")";
@@ -165,9 +174,35 @@ private:
     // Record numbers are positions in rowid order, not rowids: removed
     // records leave gaps in the rowids, never in the numbers.
     std::string recordNumber(const Condition::Node& node) {
+        if (m_context.ids)
+            return recordId(node, *m_context.ids);
         return "(rowid IN (SELECT rid FROM (SELECT rowid AS rid, row_number() OVER "
                "(ORDER BY rowid) AS recno FROM records) WHERE recno " +
                plainOperator(node.op) + " " + param(static_cast<double>(node.number)) + "))";
+    }
+
+    // The same through the ids in stored order: record n has the n-th id,
+    // and a number off the records holds for all of them or for none.
+    std::string recordId(const Condition::Node& node, const std::vector<std::int64_t>& ids) {
+        const auto count = static_cast<std::int64_t>(ids.size());
+        const std::int64_t n = node.number;
+        if (n < 1 || n > count) {
+            const bool below = n < 1;
+            switch (node.op) {
+                case Compare::Equal:
+                    return "0";
+                case Compare::NotEqual:
+                    return "1";
+                case Compare::Less:
+                case Compare::LessOrEqual:
+                    return below ? "0" : "1";
+                case Compare::Greater:
+                case Compare::GreaterOrEqual:
+                    return below ? "1" : "0";
+            }
+        }
+        const auto id = static_cast<double>(ids[static_cast<std::size_t>(n - 1)]);
+        return "(rowid " + plainOperator(node.op) + " " + param(id) + ")";
     }
 
     // instr() finds "" at position 1, so every text contains the empty text.
@@ -181,14 +216,15 @@ private:
     }
 
     const std::vector<FieldDef>& m_fields;
+    const ConditionContext& m_context;
     std::vector<Value> m_params;
 };
 
 }  // namespace
 
-CompiledCondition compileCondition(const Condition& condition,
-                                   const std::vector<FieldDef>& fields) {
-    Compiler compiler(fields);
+CompiledCondition compileCondition(const Condition& condition, const std::vector<FieldDef>& fields,
+                                   const ConditionContext& context) {
+    Compiler compiler(fields, context);
     CompiledCondition compiled;
     compiled.sql = compiler.compile(condition);
     compiled.params = compiler.takeParams();

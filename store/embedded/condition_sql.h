@@ -3,6 +3,7 @@
 // table's fields; values are only ever bound, never spliced into the text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,18 @@ struct CompiledCondition {
     std::vector<Value> params;  // bound in order to its "?" placeholders
 };
 
-CompiledCondition compileCondition(const Condition& condition, const std::vector<FieldDef>& fields);
+// What a condition is compiled for, besides the fields.
+struct ConditionContext {
+    // Byte fields hold picture references (store/pictures.h), so bytes
+    // compare by their reference: equal bytes have equal references.
+    bool picturesApart = false;
+    // The ids of the records in stored order, when known: a record number
+    // then becomes a comparison of the id, instead of a numbering of every
+    // record each time the condition is tested.
+    const std::vector<std::int64_t>* ids = nullptr;
+};
+
+CompiledCondition compileCondition(const Condition& condition, const std::vector<FieldDef>& fields,
+                                   const ConditionContext& context = {});
 
 }  // namespace store::detail

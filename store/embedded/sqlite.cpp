@@ -284,7 +284,9 @@ Status openMemoryDatabase(DbHandle& db) {
     return rc == SQLITE_OK ? Status() : sqliteStatus(raw, "memory");
 }
 
-bool InsertSink::take(const std::vector<Value>& values) {
+bool InsertSink::take(std::vector<Value>& values) {
+    if (m_prepare && !m_prepare(values, m_status))
+        return false;
     for (std::size_t i = 0; i < values.size(); ++i)
         m_insert.bind(static_cast<int>(i) + 1, values[i]);
     if (m_idFor) {

@@ -107,20 +107,24 @@ Status openMemoryDatabase(DbHandle& db);
 
 // Inserts each record it takes with a prepared statement whose parameters
 // are the record's values in order, then, when `idFor` is given, the id it
-// hands out; an `idFor` that runs out (nullopt) stops the copy.
+// hands out; an `idFor` that runs out (nullopt) stops the copy. When given,
+// `prepare` first turns the values into what the target holds (pictures
+// kept apart); its failure, with its reason, stops the copy.
 class InsertSink final : public RowSink {
 public:
     using IdSource = std::function<std::optional<std::int64_t>()>;
-    InsertSink(sqlite3* db, Statement& insert, IdSource idFor = nullptr)
-        : m_db(db), m_insert(insert), m_idFor(std::move(idFor)) {}
+    using Prepare = std::function<bool(std::vector<Value>& values, Status& why)>;
+    InsertSink(sqlite3* db, Statement& insert, IdSource idFor = nullptr, Prepare prepare = nullptr)
+        : m_db(db), m_insert(insert), m_idFor(std::move(idFor)), m_prepare(std::move(prepare)) {}
 
-    bool take(const std::vector<Value>& values) override;
+    bool take(std::vector<Value>& values) override;
     Status status() const override { return m_status; }
 
 private:
     sqlite3* m_db;
     Statement& m_insert;
     IdSource m_idFor;
+    Prepare m_prepare;
     Status m_status;
 };
 

@@ -27,6 +27,7 @@ SqliteTable::~SqliteTable() {
     sodium_memzero(m_password.data(), m_password.size());
     dropKeptImage();
     m_statements.clear();
+    m_ownPictures.reset();
     if (m_inTransaction && m_db)
         detail::exec(m_db.get(), "ROLLBACK");
 }
@@ -172,6 +173,20 @@ Status SqliteTable::loadSchema() {
             return Status::corruption(subject + ": its layout record is damaged");
         m_layoutVersion = static_cast<int>(version);
     }
+    // The tables of pictures say that the byte fields hold references.
+    m_ownPictures.reset();
+    m_keeping = {};
+    const auto apart = detail::hasTable(m_db.get(), detail::kPicturesTable);
+    const auto home = detail::readPictureHome(m_db.get());
+    if (!apart || !home)
+        return detail::sqliteStatus(m_db.get(), subject);
+    if (*apart) {
+        m_keeping.apart = true;
+        m_keeping.ownHome = home->empty();
+        // Nobody else can read a sealed table's pictures.
+        m_keeping.home = m_keeping.ownHome ? (m_key ? std::string() : m_name) : *home;
+        m_homeLocation = homeLocationOf(*this);
+    }
     m_selectRowSql = "SELECT " + columnList() + " FROM records WHERE rowid = ?";
     m_insertSql = insertSql();
     return {};
@@ -239,6 +254,7 @@ void SqliteTable::refresh() {
         // the ids we knew, so the position cannot be carried over.
         detail::DbHandle previous = std::move(m_db);
         m_statements.clear();
+        m_ownPictures.reset();
         if (!attachPlain().ok()) {
             m_db = std::move(previous);
             return;
@@ -279,6 +295,10 @@ int SqliteTable::fieldIndex(std::string_view name) const {
         if (m_fields[i].name == name)
             return static_cast<int>(i);
     return -1;
+}
+
+detail::CompiledCondition SqliteTable::compile(const Condition& condition) const {
+    return detail::compileCondition(condition, m_fields, {m_keeping.apart, &m_rowids});
 }
 
 Statement& SqliteTable::statement(const std::string& sql) {
@@ -411,6 +431,7 @@ void SqliteTable::dropKeptImage() {
 void SqliteTable::restoreKeptImage() {
     if (m_keptImage) {
         m_statements.clear();  // they belong to the connection we drop
+        m_ownPictures.reset();
         detail::DbHandle changed = std::move(m_db);
         if (!attachSealed(*m_keptImage).ok())
             m_db = std::move(changed);  // out of memory: nothing better to serve

@@ -9,12 +9,16 @@
 // file. Record numbers are positions in the cached, sorted list of rowids.
 //
 // A table past layout version 1 also holds the table "layout" (its kind and
-// version, one row); see store/layout.h.
+// version, one row); see store/layout.h. A table that keeps its pictures
+// apart holds the tables of store/embedded/picture_table.h beside
+// "records", and its byte fields hold references (store/pictures.h).
 //
 // sqlite_table.cpp opens, refreshes and ends writes; sqlite_table_read.cpp
-// positions and reads; sqlite_table_write.cpp writes.
+// positions and reads; sqlite_table_write.cpp writes;
+// sqlite_table_pictures.cpp keeps the pictures apart.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -26,10 +30,12 @@
 #include <vector>
 
 #include "store/embedded/condition_sql.h"
+#include "store/embedded/picture_table.h"
 #include "store/embedded/sealed_file.h"
 #include "store/embedded/sqlite.h"
 #include "store/env.h"
 #include "store/layout.h"
+#include "store/picture_home.h"
 #include "store/table.h"
 
 namespace store::detail {
@@ -57,6 +63,9 @@ public:
     std::uint64_t version() const override { return m_version; }
     int layoutVersion() const override { return m_layoutVersion; }
     const std::string& layoutKind() const override { return m_layoutKind; }
+    const PictureKeeping& pictureKeeping() const override { return m_keeping; }
+    std::optional<Bytes> picture(const Bytes& reference) override;
+    std::optional<Bytes> ownPicture(const Bytes& reference) override;
 
     void refresh() override;
     std::int64_t recordCount() override;
@@ -100,8 +109,16 @@ public:
     // Copies a plain table's file, as it stands, into the open, empty file
     // `destination`, holding a read lock so no writer is half-way through it.
     Status copyFileTo(int destination);
+    // The ids of the records in stored order, as last read.
+    const std::vector<std::int64_t>& ids() const { return m_rowids; }
+    // The ids of the records numbered `numbers`, in their order; nullopt
+    // when one is off the records.
+    std::optional<std::vector<std::int64_t>> idsOf(const std::vector<std::int64_t>& numbers);
     // Brings the table to `layout` in one write (see RecordStore::upgradeTable).
     Status upgradeTo(const TableLayout& layout);
+    // One compaction of the table's own pictures at `now` (see
+    // RecordStore::compactPictures).
+    Status compactPictures(std::chrono::system_clock::time_point now);
 
 private:
     class WriteScope;
@@ -136,8 +153,34 @@ private:
     // Tells the Env a write is durable (points::kCommitted).
     void noteCommitted();
 
+    // ---- Pictures kept apart (sqlite_table_pictures.cpp) ----
+    // Whether field `index` holds references to pictures kept apart.
+    bool keepsApart(std::size_t index) const;
+    detail::PictureTable& ownPictures();
+    // The home of a table that shares another's pictures; null for its own.
+    PictureHome* home();
+    // Where `table` (this one or another) finds the pictures it references.
+    TableLocation homeLocationOf(const Table& table) const;
+    // What field `index` gives for the value it holds: a picture kept apart
+    // gives its bytes (none when it is not found).
+    Value asRead(std::size_t index, Value stored);
+    // Turns a value for field `index` into what it holds: a picture kept
+    // apart becomes its reference, its bytes kept in the table's own
+    // pictures unless its home keeps them. False when they cannot be kept.
+    bool toStored(std::size_t index, Value& value);
+    // Whether records of `source` may come in by reference, their pictures
+    // staying where they are.
+    bool sharesHomeWith(Table& source);
+    // Makes the fields of records arriving from `source` (by reference when
+    // `byReference`) what this table holds. Runs inside a write.
+    bool takeArriving(Table& source, bool byReference, std::vector<Value>& values, Status& why);
+    // Takes the pictures out of the records (an upgrade to a layout that
+    // keeps them apart). Runs inside `write`.
+    bool movePicturesApart(WriteScope& write);
+
     // ---- Shared by reading and writing ----
     int fieldIndex(std::string_view name) const;
+    detail::CompiledCondition compile(const Condition& condition) const;
     detail::Statement& statement(const std::string& sql);
     bool bindCondition(detail::Statement& statement, const detail::CompiledCondition& compiled,
                        int firstIndex);
@@ -159,7 +202,9 @@ private:
     using Moves = std::vector<std::pair<std::int64_t, std::int64_t>>;  // old id, new id
     bool catchUpUnderLock();
     bool fitsFields(const std::vector<Value>& values) const;
-    void bindNewRecord(detail::Statement& insert, const std::vector<Value>& values) const;
+    // Binds `values` to m_insertSql, every field they leave out empty; false
+    // when a picture cannot be kept.
+    bool bindNewRecord(detail::Statement& insert, const std::vector<Value>& values);
     // The first column of the first row of `sql`; nullopt without one.
     std::optional<std::int64_t> singleNumber(const std::string& sql);
     std::optional<std::int64_t> highestIdEverUsed();
@@ -182,6 +227,8 @@ private:
     std::vector<FieldDef> m_fields;
     std::string m_layoutKind;
     int m_layoutVersion = kFirstLayoutVersion;
+    PictureKeeping m_keeping;
+    TableLocation m_homeLocation;  // when its pictures are kept apart
     std::vector<std::int64_t> m_rowids;
     std::set<std::int64_t> m_marks;
 
@@ -199,6 +246,7 @@ private:
     std::string m_selectRowSql;
     std::string m_insertSql;
     std::map<std::string, detail::Statement> m_statements;
+    std::optional<detail::PictureTable> m_ownPictures;  // statements on m_db
 };
 
 // One write to a table: begins it (an immediate transaction, unless the

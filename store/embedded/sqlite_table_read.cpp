@@ -41,7 +41,7 @@ std::int64_t SqliteTable::countWhere(const std::optional<Condition>& condition) 
     refresh();
     if (!condition)
         return static_cast<std::int64_t>(m_rowids.size());
-    const auto compiled = detail::compileCondition(*condition, m_fields);
+    const auto compiled = compile(*condition);
     Statement& count = statement("SELECT count(*) FROM records WHERE " + compiled.sql);
     if (!bindCondition(count, compiled, 1) || !count.next())
         return 0;
@@ -58,9 +58,12 @@ std::vector<std::int64_t> SqliteTable::countEach(const std::vector<Condition>& c
     std::string sql = "SELECT ";
     std::vector<detail::CompiledCondition> compiled;
     for (const auto& condition : conditions) {
-        compiled.push_back(detail::compileCondition(condition, m_fields));
-        sql += (compiled.size() > 1 ? ", " : "") + std::string("ifnull(sum(") +
-               compiled.back().sql + "), 0)";
+        compiled.push_back(compile(condition));
+        // A filter is tested as a WHERE clause is, stopping at the first
+        // part that fails; a sum of the condition's value would work out
+        // every part of it for every record.
+        sql += (compiled.size() > 1 ? ", " : "") + std::string("count(*) FILTER (WHERE ") +
+               compiled.back().sql + ")";
     }
     Statement& count = statement(sql + " FROM records");
     int index = 1;
@@ -158,7 +161,7 @@ bool SqliteTable::findNext(const Condition& condition) {
             fromRowid = m_rowid;  // a lost record's successor is the next id above it
             break;
     }
-    const auto compiled = detail::compileCondition(condition, m_fields);
+    const auto compiled = compile(condition);
     Statement& find = statement("SELECT rowid FROM records WHERE rowid >= ? AND " + compiled.sql +
                                 " ORDER BY rowid LIMIT 1");
     find.bindInt64(1, fromRowid);
@@ -214,10 +217,11 @@ Value SqliteTable::readField(std::string_view field) {
     const int index = fieldIndex(field);
     if (index < 0)
         return {};
+    const auto at = static_cast<std::size_t>(index);
     const auto* row = currentRow();
     if (!row)
-        return Value::emptyOf(m_fields[static_cast<std::size_t>(index)].kind);
-    return (*row)[static_cast<std::size_t>(index)];
+        return Value::emptyOf(m_fields[at].kind);
+    return asRead(at, (*row)[at]);
 }
 
 bool SqliteTable::onRecord() {
@@ -229,26 +233,25 @@ std::vector<std::vector<Value>> SqliteTable::readRows(const std::vector<std::str
                                                       const std::optional<Condition>& condition) {
     refresh();
     std::vector<int> columnOf;
-    std::vector<FieldKind> kinds;
+    std::vector<int> fieldOf;
     std::string select = "SELECT ";
     int selected = 0;
     for (const auto& name : fields) {
         const int index = fieldIndex(name);
+        fieldOf.push_back(index);
         if (index < 0) {
             columnOf.push_back(-1);
-            kinds.push_back(FieldKind::Text);
             continue;
         }
         select += (selected ? ", " : "") + quoteIdentifier(name);
         columnOf.push_back(selected++);
-        kinds.push_back(m_fields[static_cast<std::size_t>(index)].kind);
     }
     if (!selected)
         select += "NULL";
     select += " FROM records";
     std::optional<detail::CompiledCondition> compiled;
     if (condition) {
-        compiled = detail::compileCondition(*condition, m_fields);
+        compiled = compile(*condition);
         select += " WHERE " + compiled->sql;
     }
     std::vector<std::vector<Value>> rows;
@@ -258,8 +261,14 @@ std::vector<std::vector<Value>> SqliteTable::readRows(const std::vector<std::str
     while (rowsOf.next()) {
         std::vector<Value> row;
         row.reserve(fields.size());
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            row.push_back(columnOf[i] < 0 ? Value() : rowsOf.valueAt(columnOf[i], kinds[i]));
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (columnOf[i] < 0) {
+                row.emplace_back();
+                continue;
+            }
+            const auto field = static_cast<std::size_t>(fieldOf[i]);
+            row.push_back(asRead(field, rowsOf.valueAt(columnOf[i], m_fields[field].kind)));
+        }
         rows.push_back(std::move(row));
     }
     return rows;
@@ -270,12 +279,15 @@ std::vector<std::vector<Value>> SqliteTable::readRows(const std::vector<std::str
 Status SqliteTable::streamRows(const RowQuery& query, RowSink& sink) {
     refresh();
     const std::string subject = path().string();
-    // Field i of the query takes column sourceColumn[i], or stays empty.
+    // Field i of the query takes column sourceColumn[i] (our field
+    // sourceField[i]), or stays empty.
     std::vector<int> sourceColumn;
+    std::vector<int> sourceField;
     std::string select = "SELECT ";
     int selected = 0;
     for (const auto& field : query.fields) {
         const int index = fieldIndex(field.name);
+        sourceField.push_back(index);
         if (index < 0) {
             sourceColumn.push_back(-1);
             continue;
@@ -285,12 +297,22 @@ Status SqliteTable::streamRows(const RowQuery& query, RowSink& sink) {
         select += quoteIdentifier(field.name);
         sourceColumn.push_back(selected++);
     }
+    std::optional<std::size_t> numbered;
+    std::vector<std::pair<std::size_t, Value>> given;
+    for (std::size_t i = 0; i < query.fields.size(); ++i) {
+        if (!query.numberField.empty() && query.fields[i].name == query.numberField &&
+            query.fields[i].kind == FieldKind::Number)
+            numbered = i;
+        for (const auto& [name, value] : query.values)
+            if (name == query.fields[i].name && value.kind() == query.fields[i].kind)
+                given.emplace_back(i, value);
+    }
     if (!selected)
         select += "NULL";
     std::string filter = " FROM records WHERE 1";
     std::optional<detail::CompiledCondition> compiled;
     if (query.condition) {
-        compiled = detail::compileCondition(*query.condition, m_fields);
+        compiled = compile(*query.condition);
         filter += " AND " + compiled->sql;
     }
     std::optional<std::int64_t> lastRowid;
@@ -313,10 +335,22 @@ Status SqliteTable::streamRows(const RowQuery& query, RowSink& sink) {
     };
 
     std::vector<Value> values(query.fields.size());
+    std::int64_t position = 0;
     auto takeRow = [&](const Statement& row) {
-        for (std::size_t i = 0; i < query.fields.size(); ++i)
-            values[i] = sourceColumn[i] < 0 ? Value::emptyOf(query.fields[i].kind)
-                                            : row.valueAt(sourceColumn[i], query.fields[i].kind);
+        for (std::size_t i = 0; i < query.fields.size(); ++i) {
+            if (sourceColumn[i] < 0) {
+                values[i] = Value::emptyOf(query.fields[i].kind);
+                continue;
+            }
+            values[i] = row.valueAt(sourceColumn[i], query.fields[i].kind);
+            if (!query.pictureReferences)
+                values[i] = asRead(static_cast<std::size_t>(sourceField[i]), std::move(values[i]));
+        }
+        ++position;
+        if (numbered)
+            values[*numbered] = Value(static_cast<double>(position));
+        for (const auto& [i, value] : given)
+            values[i] = value;
         return sink.take(values);
     };
     auto sinkFailure = [&] {
@@ -326,6 +360,21 @@ Status SqliteTable::streamRows(const RowQuery& query, RowSink& sink) {
 
     // Statements here are not cached: a copy runs once and must not keep a
     // reader open afterwards.
+    if (query.numbers) {
+        Statement row(m_db.get(), select + " FROM records WHERE rowid = ?");
+        const auto count = static_cast<std::int64_t>(m_rowids.size());
+        for (const auto number : *query.numbers) {
+            if (number < 1 || number > count)
+                return Status::invalidArgument(subject + ": no record " + std::to_string(number));
+            row.bindInt64(1, m_rowids[static_cast<std::size_t>(number - 1)]);
+            if (!row.next())
+                return detail::sqliteStatus(m_db.get(), subject);
+            if (!takeRow(row))
+                return sinkFailure();
+            row.reset();
+        }
+        return {};
+    }
     if (query.orderBy.empty()) {
         Statement rows(m_db.get(), select + filter + " ORDER BY rowid");
         if (!bindFilter(rows, 1))
@@ -363,6 +412,20 @@ Status SqliteTable::streamRows(const RowQuery& query, RowSink& sink) {
         row.reset();
     }
     return {};
+}
+
+std::optional<std::vector<std::int64_t>> SqliteTable::idsOf(
+    const std::vector<std::int64_t>& numbers) {
+    refresh();
+    std::vector<std::int64_t> ids;
+    ids.reserve(numbers.size());
+    const auto count = static_cast<std::int64_t>(m_rowids.size());
+    for (const auto number : numbers) {
+        if (number < 1 || number > count)
+            return std::nullopt;
+        ids.push_back(m_rowids[static_cast<std::size_t>(number - 1)]);
+    }
+    return ids;
 }
 
 Status SqliteTable::copyFileTo(int destination) {

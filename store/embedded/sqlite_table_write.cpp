@@ -46,27 +46,47 @@ Status SqliteTable::writeFields(bool allRecords, const std::vector<Assignment>& 
     refresh();
     if (assignments.empty())
         return {};
+    // Parameter i + 1 is the value of assignment i. Every record already
+    // holding the values is left alone: on all records, clearing the
+    // answers of a set where most are clear already writes only the others.
     std::string sql = "UPDATE records SET ";
+    std::string unchanged;
+    std::vector<std::size_t> fieldOf;
     for (std::size_t i = 0; i < assignments.size(); ++i) {
         const int index = fieldIndex(assignments[i].first);
         if (index < 0 ||
             assignments[i].second.kind() != m_fields[static_cast<std::size_t>(index)].kind)
             return doesNotFit(m_name);
-        if (i)
+        fieldOf.push_back(static_cast<std::size_t>(index));
+        const std::string column = quoteIdentifier(assignments[i].first);
+        const std::string parameter = "?" + std::to_string(i + 1);
+        if (i) {
             sql += ", ";
-        sql += quoteIdentifier(assignments[i].first) + " = ?";
+            unchanged += " AND ";
+        }
+        sql += column + " = " + parameter;
+        unchanged += column + " IS " + parameter;
     }
-    if (!allRecords) {
+    if (allRecords) {
+        sql += " WHERE NOT (" + unchanged + ")";
+    } else {
         if (m_where != Where::On || m_lost)
             return notOnARecord(m_name);
-        sql += " WHERE rowid = ?";
+        sql += " WHERE rowid = ?" + std::to_string(assignments.size() + 1);
     }
     WriteScope write(*this);
     if (!write.ok())
         return write.end();
+    std::vector<Value> values;
+    for (std::size_t i = 0; i < assignments.size() && write.ok(); ++i) {
+        values.push_back(assignments[i].second);
+        write.check(toStored(fieldOf[i], values.back()));
+    }
+    if (!write.ok())
+        return write.end();
     Statement& update = statement(sql);
-    for (std::size_t i = 0; i < assignments.size(); ++i)
-        update.bind(static_cast<int>(i) + 1, assignments[i].second);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        update.bind(static_cast<int>(i) + 1, values[i]);
     if (!allRecords)
         update.bindInt64(static_cast<int>(assignments.size()) + 1, m_rowid);
     if (write.check(update.run()) && !allRecords && sqlite3_changes(m_db.get()) != 1) {
@@ -89,11 +109,14 @@ bool SqliteTable::fitsFields(const std::vector<Value>& values) const {
     return true;
 }
 
-// Binds `values` to m_insertSql, every field they leave out empty.
-void SqliteTable::bindNewRecord(Statement& insert, const std::vector<Value>& values) const {
-    for (std::size_t i = 0; i < m_fields.size(); ++i)
-        insert.bind(static_cast<int>(i) + 1,
-                    i < values.size() ? values[i] : Value::emptyOf(m_fields[i].kind));
+bool SqliteTable::bindNewRecord(Statement& insert, const std::vector<Value>& values) {
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        Value value = i < values.size() ? values[i] : Value::emptyOf(m_fields[i].kind);
+        if (!toStored(i, value))
+            return false;
+        insert.bind(static_cast<int>(i) + 1, value);
+    }
+    return true;
 }
 
 Status SqliteTable::appendRecord(const std::vector<Value>& values) {
@@ -104,10 +127,10 @@ Status SqliteTable::appendRecord(const std::vector<Value>& values) {
     if (!write.ok())
         return write.end();
     Statement& insert = statement(m_insertSql);
-    bindNewRecord(insert, values);
+    const bool bound = write.check(bindNewRecord(insert, values));
     if (const auto id = takeNextId())
         insert.bindInt64(static_cast<int>(m_fields.size()) + 1, *id);
-    const bool inserted = write.check(insert.run());
+    const bool inserted = bound && write.check(insert.run());
     insert.reset();
     m_version = m_context.nextStamp();
     if (inserted) {
@@ -128,7 +151,7 @@ void SqliteTable::markDeleted(const std::optional<Condition>& condition) {
             m_marks.insert(m_rowid);
         return;
     }
-    const auto compiled = detail::compileCondition(*condition, m_fields);
+    const auto compiled = compile(*condition);
     Statement& select = statement("SELECT rowid FROM records WHERE " + compiled.sql);
     if (!bindCondition(select, compiled, 1))
         return;
@@ -187,8 +210,12 @@ Status SqliteTable::appendFrom(Table& source, const std::optional<Condition>& co
     // Appending a table to itself must stop at the records it had.
     if (&source == this)
         query.firstRecords = static_cast<std::int64_t>(m_rowids.size());
+    query.pictureReferences = sharesHomeWith(source);
     Statement& insert = statement(m_insertSql);
-    detail::InsertSink sink(m_db.get(), insert);
+    detail::InsertSink sink(m_db.get(), insert, nullptr,
+                            [&](std::vector<Value>& values, Status& why) {
+                                return takeArriving(source, query.pictureReferences, values, why);
+                            });
     if (Status copied = source.streamRows(query, sink); !copied.ok())
         write.fail(std::move(copied));
     insert.reset();
@@ -351,9 +378,10 @@ Status SqliteTable::insertRecord(std::int64_t after, const std::vector<Value>& v
     const auto id = write.ok() ? makeRoom(write, after, 1, moves) : std::nullopt;
     if (id && write.reach(points::kInsert)) {
         Statement& insert = statement(m_insertSql);
-        bindNewRecord(insert, values);
-        insert.bindInt64(static_cast<int>(m_fields.size()) + 1, *id);
-        write.check(insert.run());
+        if (write.check(bindNewRecord(insert, values))) {
+            insert.bindInt64(static_cast<int>(m_fields.size()) + 1, *id);
+            write.check(insert.run());
+        }
         insert.reset();
     }
     m_nextId.reset();
@@ -391,10 +419,14 @@ Status SqliteTable::insertFrom(std::int64_t after, Table& source,
                 return std::nullopt;
             return next++;
         };
+        RowQuery query{m_fields, condition, {}, std::nullopt};
+        query.pictureReferences = sharesHomeWith(source);
         Statement& insert = statement(m_insertSql);
-        detail::InsertSink sink(m_db.get(), insert, idFor);
-        if (Status copied = source.streamRows({m_fields, condition, {}, std::nullopt}, sink);
-            !copied.ok())
+        detail::InsertSink sink(
+            m_db.get(), insert, idFor, [&](std::vector<Value>& values, Status& why) {
+                return takeArriving(source, query.pictureReferences, values, why);
+            });
+        if (Status copied = source.streamRows(query, sink); !copied.ok())
             write.fail(std::move(copied));
         insert.reset();
     }
@@ -430,7 +462,7 @@ Status SqliteTable::removeWhere(const Condition& remove, const std::optional<Con
     };
 
     if (write.ok()) {
-        const auto compiled = detail::compileCondition(remove, m_fields);
+        const auto compiled = compile(remove);
         const auto highestRemoved =
             single("SELECT max(rowid) FROM records WHERE " + compiled.sql, compiled, {});
         if (highestRemoved) {
@@ -444,8 +476,10 @@ Status SqliteTable::removeWhere(const Condition& remove, const std::optional<Con
     if (write.ok() && moveBack) {
         // The records to send back are in place already unless one of them
         // comes before a record that stays in front; from the first such one
-        // on, every record to send back moves behind the last record.
-        const auto compiled = detail::compileCondition(*moveBack, m_fields);
+        // on, every record to send back moves behind the last record. Its
+        // record numbers are those after the removal.
+        write.check(loadRowids());
+        const auto compiled = compile(*moveBack);
         const std::string goesBack = "ifnull((" + compiled.sql + "), 0)";
         const auto lastInFront =
             single("SELECT max(rowid) FROM records WHERE NOT " + goesBack, compiled, {});
@@ -492,20 +526,38 @@ Status SqliteTable::numberRecords(std::string_view field) {
     if (index < 0 || m_fields[static_cast<std::size_t>(index)].kind != FieldKind::Number)
         return Status::invalidArgument(m_name + ": no number field \"" + std::string(field) + "\"");
     // Records whose number is right already are left alone: rewriting a row
-    // reads all of it, its picture too.
+    // reads all of it (in a table of today's layout, its picture too). One
+    // pass over the numbers finds the others; numbering every record in SQL
+    // (a window over the table) costs more than the writes themselves.
     const std::string column = quoteIdentifier(field);
-    const std::string sql = "UPDATE records SET " + column +
-                            " = numbered.n FROM (SELECT rowid AS id, row_number() OVER "
-                            "(ORDER BY rowid) AS n FROM records) AS numbered "
-                            "WHERE records.rowid = numbered.id AND records." +
-                            column + " IS NOT numbered.n";
     WriteScope write(*this);
     if (!write.ok())
         return write.end();
     if (write.reach(points::kNumber)) {
-        Statement& number = statement(sql);
-        write.check(number.run());
-        number.reset();
+        std::vector<std::pair<std::int64_t, std::int64_t>> wrong;  // id, number
+        {
+            Statement numbers(m_db.get(),
+                              "SELECT rowid, " + column + " FROM records ORDER BY rowid");
+            std::int64_t number = 0;
+            int rc = SQLITE_DONE;
+            while (numbers.valid() && (rc = sqlite3_step(numbers.get())) == SQLITE_ROW) {
+                ++number;
+                const int type = sqlite3_column_type(numbers.get(), 1);
+                if ((type != SQLITE_INTEGER && type != SQLITE_FLOAT) ||
+                    sqlite3_column_double(numbers.get(), 1) != static_cast<double>(number))
+                    wrong.emplace_back(numbers.int64At(0), number);
+            }
+            write.check(numbers.valid() && rc == SQLITE_DONE);
+        }
+        Statement& renumber = statement("UPDATE records SET " + column + " = ? WHERE rowid = ?");
+        for (const auto& [id, number] : wrong) {
+            renumber.bindInt64(1, number);
+            renumber.bindInt64(2, id);
+            if (!write.check(renumber.run()))
+                break;
+            renumber.reset();
+        }
+        renumber.reset();
     }
     forgetRow();
     m_version = m_context.nextStamp();
@@ -522,7 +574,8 @@ Status SqliteTable::upgradeTo(const TableLayout& layout) {
                                        "\", not \"" + layout.kind + "\"");
     if (m_layoutVersion > layout.version)
         return Status::newerLayout(subject + ": its layout is newer than the one asked for");
-    if (m_layoutVersion == layout.version)
+    const bool takePicturesOut = layout.picturesApart && !m_keeping.apart;
+    if (m_layoutVersion == layout.version && !takePicturesOut)
         return {};
     // Layouts only grow at their end: the table's fields come first.
     if (m_fields.size() > layout.fields.size() ||
@@ -549,6 +602,8 @@ Status SqliteTable::upgradeTo(const TableLayout& layout) {
             write.check(fill.run());
         }
     }
+    if (takePicturesOut && write.ok())
+        movePicturesApart(write);
     if (write.reach(points::kUpgrade))
         write.check(detail::recordLayout(m_db.get(), layout.kind, layout.version));
     forgetRow();

@@ -33,6 +33,12 @@ struct TableContent {
     // The layout record, written when the version is past the first.
     std::string layoutKind;
     int layoutVersion = kFirstLayoutVersion;
+    // The byte fields keep pictures apart (store/pictures.h): the file gets
+    // its tables of pictures. With a home, it shares that table's pictures
+    // and the records arrive by reference (rows.pictureReferences); without
+    // one it keeps every picture its records reference.
+    bool picturesApart = false;
+    std::string pictureHome;
     // The records: those `rows` asks of `rowsFrom` (of any backend), or a
     // whole copy of `wholeCopyOf`, whose fields and key must be the ones
     // above; none when both are null.

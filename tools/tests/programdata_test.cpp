@@ -84,6 +84,11 @@ TEST_F(ProgramData, WritesEveryTableAndTheSounds) {
 
     store::RecordStore store(outPath());
     ASSERT_TRUE(store.openTable(t::kCarBank));
+    // The current layout, every picture in the bank's own file (the table it
+    // was built in is gone).
+    EXPECT_EQ(store.layoutVersion(), t::kBankPicturesApart);
+    EXPECT_TRUE(store.pictureKeeping().apart);
+    EXPECT_TRUE(store.pictureKeeping().ownHome);
     ASSERT_TRUE(store.goTo(2));
     EXPECT_EQ(store.readNumber(t::field::kSerial), 2);
     EXPECT_EQ(store.readText(t::field::kCorrectAnswer), "C");

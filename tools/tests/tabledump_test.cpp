@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include "store/record_store.h"
+#include "store/tables.h"
 #include "tools/tests/test_support.h"
 
 namespace tools {
@@ -68,6 +69,19 @@ TEST_F(TableDump, JsonCarriesFieldsRecordsAndBytes) {
     EXPECT_EQ(records[0].toObject()["名称"].toString(), QStringLiteral("a, \"b\"\nc"));
     EXPECT_EQ(records[0].toObject()["值"].toDouble(), 2.5);
     EXPECT_EQ(records[0].toObject()["数据"].toString(), QStringLiteral("AAEC"));
+}
+
+TEST_F(TableDump, ACopyThatSharesItsBanksPicturesShowsThem) {
+    {
+        store::RecordStore store(toPath(m_dir.path()));
+        ASSERT_TRUE(store.createTableOfKind("bank", store::tables::kBankKind));
+        ASSERT_TRUE(store.openTable("bank"));
+        ASSERT_TRUE(store.appendRecord({1, "q1", "", "A", store::Bytes{0, 1, 2}}));
+        ASSERT_TRUE(store.copyRecords("work"));
+    }
+    const ToolRun run = dump({"--csv", "--bytes=base64", path("work.db")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral(",A,AAEC,"))) << run.out.toStdString();
 }
 
 TEST_F(TableDump, SummaryListsFieldKinds) {
