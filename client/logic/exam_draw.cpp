@@ -221,9 +221,9 @@ DrawResult drawExamPaper(store::RecordStore& store, const RunState& state,
     // jiaxiao_sj ends as the marked part of the shuffle, in shuffled order;
     // the paper is sorted from it last, so a killed client never leaves a
     // paper that looks complete but is not.
-    const bool made = copyInOrder(store, tables::kShuffled, drawn) &&
-                      store.writeFields(true, {{name(field::kSerial), kDrawnMark}}) &&
-                      store.sortInto(tables::kExamPaper, field::kQuestionType);
+    const bool made =
+        copyInOrder(store, tables::kShuffled, drawn, {}, {{name(field::kSerial), kDrawnMark}}) &&
+        store.sortInto(tables::kExamPaper, field::kQuestionType);
     store.closeAllTables();
     if (!made || !store.openTable(tables::kExamPaper))
         return DrawResult::PaperFailed;

@@ -8,7 +8,6 @@ namespace client {
 
 namespace field = store::tables::field;
 using store::Condition;
-using store::Value;
 
 std::vector<std::optional<double>> readCategoryColumn(store::RecordStore& store) {
     const std::string category(field::kCategory);
@@ -39,33 +38,14 @@ bool inCategory(const std::optional<double>& category, double wanted) {
 }
 
 bool copyInOrder(store::RecordStore& store, std::string_view target,
-                 const std::vector<std::int64_t>& numbers, std::string_view numberField) {
+                 const std::vector<std::int64_t>& numbers, std::string_view numberField,
+                 const std::vector<store::RecordStore::Assignment>& values) {
     const std::string source = store.currentTableName();
     if (source.empty())
         return false;
-    const std::vector<store::FieldDef> fields = store.fields();
-    if (!store.copyStructure(target) || !store.openTable(target)) {
-        static_cast<void>(store.selectTable(source));
-        return false;
-    }
-    bool copied = true;
-    {
-        store::Transaction transaction(store);
-        std::vector<Value> values;
-        for (std::size_t i = 0; i < numbers.size() && copied; ++i) {
-            copied = store.selectTable(source) && store.goTo(numbers[i]);
-            if (!copied)
-                break;
-            values.clear();
-            for (const store::FieldDef& each : fields)
-                values.push_back(!numberField.empty() && each.name == numberField
-                                     ? Value(static_cast<double>(i + 1))
-                                     : store.readField(each.name));
-            copied = store.selectTable(target) && store.appendRecord(values);
-        }
-        copied = copied && transaction.commit();
-    }
-    if (!copied || !store.selectTable(target)) {
+    // The store copies the rows as they are: a picture kept apart goes as
+    // its reference, never read.
+    if (!store.copyInOrder(target, numbers, numberField, values) || !store.openTable(target)) {
         static_cast<void>(store.selectTable(source));
         return false;
     }

@@ -27,12 +27,13 @@ bool inCategory(const std::optional<double>& category, double wanted);
 // Replaces table `target` with the records of the current table numbered
 // `numbers`, in that order (a number may come more than once), with the
 // current table's fields and layout; with `numberField`, a number field,
-// each copy holds its position in the target (1, 2, ...) in it. The records
-// are appended in one transaction, so a failed copy leaves the target
-// without records. Leaves the target open and current on its first record,
-// the source open. False, with the source current, when there is no current
+// each copy holds its position in the target (1, 2, ...) in it, and each
+// field `values` names holds that value. The target is written whole or
+// not at all. Leaves the target open and current on its first record, the
+// source open. False, with the source current, when there is no current
 // table, a number is off the records or a write fails.
 bool copyInOrder(store::RecordStore& store, std::string_view target,
-                 const std::vector<std::int64_t>& numbers, std::string_view numberField = {});
+                 const std::vector<std::int64_t>& numbers, std::string_view numberField = {},
+                 const std::vector<store::RecordStore::Assignment>& values = {});
 
 }  // namespace client
