@@ -46,10 +46,15 @@ struct QuestionRow {
     std::string correctAnswer{};  // 正确答案
 };
 
+// The fields a QuestionRow shows, in its order, as readRows() takes them,
+// and the row made of the values read.
+const std::vector<std::string>& questionRowFields();
+QuestionRow questionRowOf(const std::vector<store::Value>& values);
+
 // The questions of `bank` in stored order: all of them for `categoryIndex`
 // 0, else those whose 类号 equals categoryIndex (within 1e-7). Closes all
 // tables first and leaves the bank open. Empty when the bank cannot be
-// opened.
+// opened. The grid reads them as it shows them (QuestionList).
 std::vector<QuestionRow> listQuestions(store::RecordStore& store, std::string_view bank,
                                        int categoryIndex);
 
