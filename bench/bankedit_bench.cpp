@@ -7,11 +7,13 @@
 // and in its middle.
 //
 //   bankedit_bench [--dir DIR] [--small N] [--large N] [--largest N]
-//                  [--repetitions R] [--data DIR] [--benchmark_*=...]
+//                  [--repetitions R] [--data DIR] [--layout 1|2]
+//                  [--benchmark_*=...]
 //
 // Each bank is the demo program directory (built from the data sources) with
 // its car bank replaced by a synthetic one, 40% of its questions with a
-// 30 KB picture; the record operations run one after another on the same,
+// 30 KB picture, converted to the layout that keeps pictures apart unless
+// --layout 1; the record operations run one after another on the same,
 // growing or shrinking, bank. --largest 0 leaves the largest bank out. It
 // works in a fresh folder of its own inside DIR and removes only that. The
 // exit status is 3 when a step misses its target.
@@ -30,6 +32,7 @@
 #include "bankedit/logic/editor_state.h"
 #include "bankedit/logic/record_editing.h"
 #include "bankedit/windows/category_window.h"
+#include "bench/bank_layout.h"
 #include "bench/command_line.h"
 #include "bench/scratch_dir.h"
 #include "bench/step_table.h"
@@ -70,6 +73,7 @@ struct Options {
     int large = 20000;
     int largest = 100000;
     int repetitions = 5;
+    int layout = bench::kPicturesApart;
 };
 Options g_options;
 
@@ -85,7 +89,8 @@ bench::Command command() {
               bench::kMaxQuestions},
              {"largest", "N", "questions in the largest bank (0: none)", &g_options.largest, 0,
               bench::kMaxQuestions},
-             bench::repetitionsOption(g_options.repetitions)}};
+             bench::repetitionsOption(g_options.repetitions),
+             bench::layoutOption(g_options.layout)}};
 }
 
 const std::string kBank(tables::kCarBank);
@@ -117,7 +122,8 @@ public:
                                         .pictureShare = 0.4,
                                         .pictureBytes = 30000,
                                         .replace = true},
-                                       error))
+                                       error) ||
+            !bench::toLayout(m_dir, kBank, g_options.layout, error))
             return false;
         // The clipboard holds a question with a picture, as it mostly would.
         store::RecordStore store(m_dir);

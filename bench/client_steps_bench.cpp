@@ -6,11 +6,13 @@
 // question painted.
 //
 //   client_steps_bench [--dir DIR] [--small N] [--large N] [--largest N]
-//                      [--repetitions R] [--data DIR] [--benchmark_*=...]
+//                      [--repetitions R] [--data DIR] [--layout 1|2]
+//                      [--benchmark_*=...]
 //
 // Each bank is the demo program directory (built from the data sources) with
 // its car bank replaced by a synthetic one, 40% of its questions with a
-// 30 KB picture. --largest 0 leaves the largest bank out.
+// 30 KB picture, converted to the layout that keeps pictures apart unless
+// --layout 1. --largest 0 leaves the largest bank out.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bank_layout.h"
 #include "bench/command_line.h"
 #include "bench/scratch_dir.h"
 #include "bench/step_table.h"
@@ -50,6 +53,7 @@ struct Options {
     int large = 20000;
     int largest = 100000;
     int repetitions = 5;
+    int layout = bench::kPicturesApart;
 };
 Options g_options;
 
@@ -65,7 +69,8 @@ bench::Command command() {
          {"large", "N", "questions in the middle bank", &g_options.large, 1, bench::kMaxQuestions},
          {"largest", "N", "questions in the largest bank (0: none)", &g_options.largest, 0,
           bench::kMaxQuestions},
-         bench::repetitionsOption(g_options.repetitions)}};
+         bench::repetitionsOption(g_options.repetitions),
+         bench::layoutOption(g_options.layout)}};
 }
 
 // One program directory and the client working on it.
@@ -88,7 +93,8 @@ public:
                                           .pictureShare = 0.4,
                                           .pictureBytes = 30000,
                                           .replace = true},
-                                         error);
+                                         error) &&
+               bench::toLayout(m_dir, tables::kCarBank, g_options.layout, error);
     }
 
     std::filesystem::path bankFile() const {
