@@ -33,9 +33,14 @@ void QuestionList::clear() {
 
 void QuestionList::open(std::string_view bank, int categoryIndex) {
     clear();
-    m_store.closeAllTables();
-    if (!m_store.openTable(bank))
-        return;
+    // The bank stays open from one choice to the next: the store follows
+    // what other programs change in it, and opening a large bank costs more
+    // than the rows on screen.
+    if (!m_store.selectTable(bank)) {
+        m_store.closeAllTables();
+        if (!m_store.openTable(bank))
+            return;
+    }
     m_bank = std::string(bank);
     m_categoryIndex = categoryIndex;
     if (categoryIndex == 0) {

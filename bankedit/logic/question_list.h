@@ -24,9 +24,9 @@ public:
     explicit QuestionList(store::RecordStore& store, std::int64_t pageSize = kDefaultPageSize);
 
     // The questions of `bank` that listQuestions() gives for `categoryIndex`,
-    // in the same order. Closes all tables first and leaves the bank open;
-    // an empty list when the bank cannot be opened. Forgets the rows read
-    // before.
+    // in the same order. Leaves the bank open and current: an open bank is
+    // taken as it is, else all tables are closed and the bank opened; an
+    // empty list when it cannot be opened. Forgets the rows read before.
     void open(std::string_view bank, int categoryIndex);
     // Forgets the bank: an empty list.
     void clear();
