@@ -98,6 +98,18 @@ void paintCell(AnswerGridModel& cells, GridCell cell, CellColour colour,
                 needsLightText(colour) ? QColor(Qt::white) : QColor(Qt::black), text);
 }
 
+// Setting a text edit's text lays the whole text out again even when it is
+// the same; answering shows the same question again.
+void showText(QPlainTextEdit& edit, const QString& text) {
+    if (edit.toPlainText() != text)
+        edit.setPlainText(text);
+}
+
+void showText(QLineEdit& line, const QString& text) {
+    if (line.text() != text)
+        line.setText(text);
+}
+
 void setPixelSize(QWidget& control, int pixels) {
     QFont font = control.font();
     font.setPixelSize(pixels);
@@ -553,7 +565,7 @@ void MainWindow::showQuestion() {
     m_spokenQuestion = spokenText(questionKind(question.type), question.text);
     m_questionNumber->setText(QString::number(question.recordNumber));
     applyTypeSetup(view.type);
-    m_questionText->setPlainText(qtText(view.questionText));
+    showText(*m_questionText, qtText(view.questionText));
     showPicture(question.picture);
 
     const QModelIndex current = m_grid->currentIndex();
@@ -561,7 +573,7 @@ void MainWindow::showQuestion() {
     m_cells->emphasise(cell.row, cell.column);
     if (view.cell)
         paintCell(*m_cells, cell, view.cell->colour, qtText(view.cell->text));
-    m_answerLine->setText(qtText(view.answerLine));
+    showText(*m_answerLine, qtText(view.answerLine));
     applyHint(view.hint);
     m_rate->setText(qtText(rateText(m_rateCache.counts(m_store))));
 }
