@@ -177,9 +177,14 @@ int categoryItemFor(double category, int itemCount) {
 }
 
 bool openBankAt(store::RecordStore& store, std::string_view bank, std::int32_t startRecord) {
-    store.closeAllTables();
-    if (!store.openTable(bank))
-        return false;
+    // The category window's grid keeps the bank open; opening a large bank
+    // again would cost more than the editor's whole start. The store follows
+    // what other programs changed in it meanwhile.
+    if (!store.selectTable(bank)) {
+        store.closeAllTables();
+        if (!store.openTable(bank))
+            return false;
+    }
     const auto count = store.recordCount();
     // Clamped to 1..count, the number names a record.
     if (count > 0)

@@ -110,9 +110,10 @@ enum class Step {
     NoRecords,  // empty bank: nothing to show
 };
 
-// Closes all tables, opens `bank` as the current table and goes to
-// `startRecord`, or to the last record when startRecord is above the count
-// (1 when below 1). False when the bank cannot be opened.
+// Makes `bank` the current table (an open bank as it is, else all tables
+// closed and the bank opened) and goes to `startRecord`, or to the last
+// record when startRecord is above the count (1 when below 1). False when
+// the bank cannot be opened.
 bool openBankAt(store::RecordStore& store, std::string_view bank, std::int32_t startRecord);
 
 // From off the records (another program removed the record shown) the
