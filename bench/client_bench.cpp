@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <string>
 
 #include "bench/bench_support.h"
 #include "bench/command_line.h"
+#include "bench/step_table.h"
 #include "client/logic/modes.h"
 #include "client/logic/run_state.h"
 #include "client/windows/main_window.h"
@@ -124,5 +126,7 @@ int main(int argc, char** argv) {
         ->Repetitions(g_repetitions)
         ->ReportAggregatesOnly(true);
     benchmark::RunSpecifiedBenchmarks();
+    if (const auto peak = bench::peakMemoryMb())
+        std::printf("\npeak resident memory: %.1f MB\n", *peak);
     return 0;
 }

@@ -84,6 +84,15 @@ Option repetitionsOption(int& target) {
     return {"repetitions", "R", "times each operation is run", &target, 1, kMaxRepetitions};
 }
 
+Option layoutOption(int& target) {
+    return {"layout",
+            "V",
+            "the banks' layout: 1 pictures in the records, 2 kept apart",
+            &target,
+            kPicturesInRecords,
+            kPicturesApart};
+}
+
 Parsed parseCommandLine(const Command& command, int argc, char** argv) {
     Parsed parsed;
     parsed.benchmarkArgv.push_back(argv[0]);

@@ -50,6 +50,11 @@ std::string flag(std::string_view name);
 inline constexpr std::string_view kDirOption = "dir";
 Option dirOption(std::filesystem::path& target);
 Option repetitionsOption(int& target);
+// The layout version the programs' benchmarks build their banks in: 1 keeps
+// each picture in its record, 2 (the default) apart from the records.
+Option layoutOption(int& target);
+inline constexpr int kPicturesInRecords = 1;
+inline constexpr int kPicturesApart = 2;
 // The most questions a benchmark builds a bank of.
 inline constexpr int kMaxQuestions = 1'000'000;
 

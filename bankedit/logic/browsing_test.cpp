@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "bankedit/logic/question_list.h"
 #include "bankedit/logic/record_editing.h"
 #include "bankedit/logic/test_bank.h"
 
@@ -122,6 +123,38 @@ TEST_F(BrowsingTest, QuestionListShowsTheWholeBankOrOneCategoryInStoredOrder) {
 
     EXPECT_TRUE(listQuestions(m_store, kBank, 7).empty());
     EXPECT_TRUE(listQuestions(m_store, "jiaxiao-H", 0).empty());
+}
+
+// The grid's rows read a page at a time give what the whole list gives,
+// whatever the order the rows are asked for in and wherever the pages end.
+TEST_F(BrowsingTest, QuestionListReadByPagesGivesTheWholeListsRows) {
+    ASSERT_TRUE(m_store.goTo(4));
+    ASSERT_TRUE(m_store.writeFields({{"类号", 1.00000001}, {"编号", 12.7}}));
+    const auto cells = [](const QuestionRow& row) {
+        return std::vector<std::string>{row.category, row.serial, row.type, row.text,
+                                        row.correctAnswer};
+    };
+    for (const std::int64_t pageSize : {1, 3, 4, 256}) {
+        for (const int category : {0, 1, 2, 4}) {
+            SCOPED_TRACE("page size " + std::to_string(pageSize) + ", category " +
+                         std::to_string(category));
+            const auto whole = listQuestions(m_store, kBank, category);
+            QuestionList list(m_store, pageSize);
+            list.open(kBank, category);
+            EXPECT_EQ(m_store.currentTableName(), kBank);
+            ASSERT_EQ(list.size(), static_cast<std::int64_t>(whole.size()));
+            // Backwards, then forwards: pages are read, dropped and read again.
+            for (std::int64_t i = list.size() - 1; i >= 0; --i)
+                EXPECT_EQ(cells(list.row(i)), cells(whole[static_cast<std::size_t>(i)])) << i;
+            for (std::int64_t i = 0; i < list.size(); ++i)
+                EXPECT_EQ(cells(list.row(i)), cells(whole[static_cast<std::size_t>(i)])) << i;
+            EXPECT_TRUE(list.row(list.size()).text.empty());
+        }
+    }
+    QuestionList list(m_store);
+    list.open(kBank, 0);
+    list.open("jiaxiao-H", 0);
+    EXPECT_EQ(list.size(), 0);
 }
 
 TEST_F(BrowsingTest, OpeningGoesToTheStartRecordWithinTheBank) {

@@ -96,6 +96,18 @@ std::vector<std::string> readCategories(store::RecordStore& store) {
     return categories;
 }
 
+const std::vector<std::string>& questionRowFields() {
+    static const std::vector<std::string> fields = {name(field::kCategory), name(field::kSerial),
+                                                    name(field::kQuestionType), name(field::kText),
+                                                    name(field::kCorrectAnswer)};
+    return fields;
+}
+
+QuestionRow questionRowOf(const std::vector<store::Value>& values) {
+    return {numberText(values[0].number()), numberText(values[1].number()),
+            numberText(values[2].number()), values[3].text(), values[4].text()};
+}
+
 std::vector<QuestionRow> listQuestions(store::RecordStore& store, std::string_view bank,
                                        int categoryIndex) {
     std::vector<QuestionRow> questions;
@@ -106,14 +118,10 @@ std::vector<QuestionRow> listQuestions(store::RecordStore& store, std::string_vi
     if (categoryIndex != 0)
         inCategory = Condition::fieldEquals(name(field::kCategory), categoryIndex);
     // Only the listed fields are read: a bank's pictures stay on disk.
-    const auto rows =
-        store.readRows({name(field::kCategory), name(field::kSerial), name(field::kQuestionType),
-                        name(field::kText), name(field::kCorrectAnswer)},
-                       inCategory);
+    const auto rows = store.readRows(questionRowFields(), inCategory);
     questions.reserve(rows.size());
     for (const auto& row : rows)
-        questions.push_back({numberText(row[0].number()), numberText(row[1].number()),
-                             numberText(row[2].number()), row[3].text(), row[4].text()});
+        questions.push_back(questionRowOf(row));
     return questions;
 }
 
@@ -178,9 +186,14 @@ int categoryItemFor(double category, int itemCount) {
 }
 
 bool openBankAt(store::RecordStore& store, std::string_view bank, std::int32_t startRecord) {
-    store.closeAllTables();
-    if (!store.openTable(bank))
-        return false;
+    // The category window's grid keeps the bank open; opening a large bank
+    // again would cost more than the editor's whole start. The store follows
+    // what other programs changed in it meanwhile.
+    if (!store.selectTable(bank)) {
+        store.closeAllTables();
+        if (!store.openTable(bank))
+            return false;
+    }
     const auto count = store.recordCount();
     // Clamped to 1..count, the number names a record.
     if (count > 0)

@@ -53,10 +53,15 @@ struct QuestionRow {
     std::string correctAnswer{};  // 正确答案
 };
 
+// The fields a QuestionRow shows, in its order, as readRows() takes them,
+// and the row made of the values read.
+const std::vector<std::string>& questionRowFields();
+QuestionRow questionRowOf(const std::vector<store::Value>& values);
+
 // The questions of `bank` in stored order: all of them for `categoryIndex`
 // 0, else those whose 类号 equals categoryIndex (within 1e-7). Closes all
 // tables first and leaves the bank open. Empty when the bank cannot be
-// opened.
+// opened. The grid reads them as it shows them (QuestionList).
 std::vector<QuestionRow> listQuestions(store::RecordStore& store, std::string_view bank,
                                        int categoryIndex);
 
@@ -112,9 +117,10 @@ enum class Step {
     NoRecords,  // empty bank: nothing to show
 };
 
-// Closes all tables, opens `bank` as the current table and goes to
-// `startRecord`, or to the last record when startRecord is above the count
-// (1 when below 1). False when the bank cannot be opened.
+// Makes `bank` the current table (an open bank as it is, else all tables
+// closed and the bank opened) and goes to `startRecord`, or to the last
+// record when startRecord is above the count (1 when below 1). False when
+// the bank cannot be opened.
 bool openBankAt(store::RecordStore& store, std::string_view bank, std::int32_t startRecord);
 
 // From off the records (another program removed the record shown) the

@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstdio>
@@ -93,8 +93,8 @@ int main(int argc, char* argv[]) {
     categories.start();
     auto* tree = categories.findChild<QTreeWidget*>(QStringLiteral("树型框1"));
     tree->setCurrentItem(tree->topLevelItem(0)->child(0));
-    auto* grid = categories.findChild<QTableWidget*>(QStringLiteral("高级表格1"));
-    grid->setCurrentCell(std::min(3, grid->rowCount() - 1), 1);
+    auto* grid = categories.findChild<QTableView*>(QStringLiteral("高级表格1"));
+    grid->setCurrentIndex(grid->model()->index(std::min(3, grid->model()->rowCount() - 1), 1));
     ok = save(categories, outDir, "bankedit-category.png") && ok;
     categories.close();
 

@@ -1,7 +1,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -38,9 +38,9 @@ void noteCategoriesAndClose(ModalWatcher& modals, CategoriesSeen& seen) {
         ++seen.opened;
         auto* tree = control<QTreeWidget>(window, "树型框1");
         tree->setCurrentItem(tree->topLevelItem(0));
-        auto* grid = control<QTableWidget>(window, "高级表格1");
-        if (grid->rowCount() > 1)
-            seen.firstQuestion = grid->item(1, 3)->text();
+        const QAbstractItemModel* rows = control<QTableView>(window, "高级表格1")->model();
+        if (rows->rowCount() > 1)
+            seen.firstQuestion = rows->index(1, 3).data().toString();
         window.close();
     });
 }

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -25,8 +25,20 @@ QTreeWidget* tree(CategoryWindow& window) {
     return control<QTreeWidget>(window, "树型框1");
 }
 
-QTableWidget* grid(CategoryWindow& window) {
-    return control<QTableWidget>(window, "高级表格1");
+QTableView* grid(CategoryWindow& window) {
+    return control<QTableView>(window, "高级表格1");
+}
+
+int rowCount(CategoryWindow& window) {
+    return grid(window)->model()->rowCount();
+}
+
+QModelIndex cell(CategoryWindow& window, int row, int column) {
+    return grid(window)->model()->index(row, column);
+}
+
+QString cellText(CategoryWindow& window, int row, int column) {
+    return cell(window, row, column).data().toString();
 }
 
 QWidget* splitter(CategoryWindow& window) {
@@ -46,8 +58,7 @@ void clickTreeItem(CategoryWindow& window, int index) {
 }
 
 QPoint cellCentre(CategoryWindow& window, int row) {
-    QTableWidget* view = grid(window);
-    return view->visualItemRect(view->item(row, 3)).center();
+    return grid(window)->visualRect(cell(window, row, 3)).center();
 }
 
 void doubleClickRow(CategoryWindow& window, int row) {
@@ -58,16 +69,15 @@ void doubleClickRow(CategoryWindow& window, int row) {
 
 // A point of the grid's empty area, just below its last row.
 QPoint belowTheLastRow(CategoryWindow& window) {
-    QTableWidget* view = grid(window);
-    const QRect last = view->visualItemRect(view->item(view->rowCount() - 1, 3));
+    const QRect last = grid(window)->visualRect(cell(window, rowCount(window) - 1, 3));
     return {last.center().x(), last.bottom() + last.height()};
 }
 
 // Column `column` of every question row of the grid (row 0 holds headings).
 QStringList gridColumn(CategoryWindow& window, int column) {
     QStringList values;
-    for (int row = 1; row < grid(window)->rowCount(); ++row)
-        values << grid(window)->item(row, column)->text();
+    for (int row = 1; row < rowCount(window); ++row)
+        values << cellText(window, row, column);
     return values;
 }
 
@@ -127,13 +137,13 @@ private slots:
         QCOMPARE(all->child(1)->text(0), qtText(kCategories[1]));
         QCOMPARE(window.categoryIndexOf(all->child(3)), 4);
 
-        QTableWidget* view = grid(window);
-        QCOMPARE(view->rowCount(), 1);
-        QCOMPARE(view->columnCount(), 5);
+        QTableView* view = grid(window);
+        QCOMPARE(rowCount(window), 1);
+        QCOMPARE(view->model()->columnCount(), 5);
         const QStringList headings = {"类号", "编号", "题型", "内容", "答案"};
         int columnsWidth = 0;
         for (int column = 0; column < 5; ++column) {
-            QCOMPARE(view->item(0, column)->text(), headings[column]);
+            QCOMPARE(cellText(window, 0, column), headings[column]);
             if (column != 3)
                 QCOMPARE(view->columnWidth(column), 40);
             columnsWidth += view->columnWidth(column);
@@ -148,7 +158,7 @@ private slots:
         window.activateWindow();
         tree(window)->setFocus();
         QTRY_VERIFY(tree(window)->currentItem() != nullptr);
-        QCOMPARE(view->rowCount(), 1);
+        QCOMPARE(rowCount(window), 1);
         QCOMPARE(fixture.state.categoryText, std::string());
     }
 
@@ -200,12 +210,12 @@ private slots:
         QCOMPARE(qtText(fixture.state.categoryText), treeItem(window, item)->text(0));
         QCOMPARE(gridColumn(window, 3), texts);
         QCOMPARE(gridColumn(window, 0), categories);
-        QCOMPARE(grid(window)->item(0, 3)->text(), qtText(text::kGridText));
+        QCOMPARE(cellText(window, 0, 3), qtText(text::kGridText));
         if (!texts.isEmpty()) {
             // Row 1 in full: 类号, 编号, 题型, 内容, 正确答案.
             QStringList first;
             for (int column = 0; column < 5; ++column)
-                first << grid(window)->item(1, column)->text();
+                first << cellText(window, 1, column);
             const int n = texts.front().mid(1).toInt();
             QCOMPARE(first, (QStringList{categories.front(), QString::number(n), n % 2 ? "0" : "1",
                                          texts.front(), n % 2 ? "B" : "C"}));
@@ -222,7 +232,7 @@ private slots:
 
         clickTreeItem(window, 0);
 
-        QCOMPARE(grid(window)->rowCount(), 1);
+        QCOMPARE(rowCount(window), 1);
         QVERIFY(fixture.messages().isEmpty());
     }
 

@@ -1,6 +1,5 @@
 #include "bankedit/windows/category_window.h"
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -9,13 +8,14 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include "bankedit/logic/record_editing.h"
 #include "bankedit/windows/export_window.h"
 #include "bankedit/windows/import_window.h"
 #include "bankedit/windows/qt_text.h"
+#include "bankedit/windows/question_grid_model.h"
 #include "bankedit/windows/record_editor_window.h"
 #include "bankedit/windows/splitter_bar.h"
 #include "bankedit/windows/texts.h"
@@ -28,19 +28,12 @@ namespace {
 constexpr QSize kFormSize{664, 474};
 constexpr int kTreeWidth = 168;
 constexpr int kSplitterWidth = 2;
-constexpr int kColumnCount = 5;
+constexpr int kColumnCount = QuestionGridModel::kColumnCount;
 constexpr int kTextColumn = 3;
 constexpr int kSerialColumn = 1;
 constexpr int kNarrowColumnWidth = 40;
 // The four narrow columns together; the text column takes the rest.
 constexpr int kNarrowColumnsWidth = 4 * kNarrowColumnWidth;
-const QColor kHeadingBackground{0xdd, 0xe6, 0xf0};
-
-QTableWidgetItem* makeCell(const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return item;
-}
 
 }  // namespace
 
@@ -54,8 +47,7 @@ CategoryWindow::CategoryWindow(EditorState& state, store::RecordStore& store,
     // picks a category.
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this,
             [this] { onCategorySelected(selectedCategory()); });
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this,
-            [this](int, int) { openRecordEditor(); });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { openRecordEditor(); });
     // The view reports double-clicks on cells only, but until a category is
     // chosen the grid is nearly all empty area.
     m_grid->viewport()->installEventFilter(this);
@@ -86,8 +78,10 @@ void CategoryWindow::createControls() {
         new SplitterBar([this](int from, int to) { onSplitterMoved(from, to); }, m_clientArea);
     m_splitter->setObjectName(QStringLiteral("分隔条1"));
 
-    m_grid = new QTableWidget(m_clientArea);
+    m_grid = new QTableView(m_clientArea);
     m_grid->setObjectName(QStringLiteral("高级表格1"));
+    m_rows = new QuestionGridModel(m_store, m_grid);
+    m_grid->setModel(m_rows);
     // Row 0 carries the headings, so the grid's own headers stay hidden.
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
@@ -173,9 +167,7 @@ void CategoryWindow::onSplitterMoved(int from, int to) {
 }
 
 void CategoryWindow::resetQuestionGrid() {
-    m_grid->clear();
-    m_grid->setRowCount(1);
-    m_grid->setColumnCount(kColumnCount);
+    m_rows->clear();
     for (int column = 0; column < kColumnCount; ++column)
         m_grid->setColumnWidth(column, kNarrowColumnWidth);
     // The text column takes the rest of the grid's inside, less room for the
@@ -183,19 +175,6 @@ void CategoryWindow::resetQuestionGrid() {
     const int inside = m_grid->width() - 2 * m_grid->frameWidth() -
                        m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
     m_grid->setColumnWidth(kTextColumn, inside - kNarrowColumnsWidth);
-
-    const std::string_view headings[kColumnCount] = {text::kGridCategory, text::kGridSerial,
-                                                     text::kGridType, text::kGridText,
-                                                     text::kGridAnswer};
-    QFont bold = m_grid->font();
-    bold.setBold(true);
-    for (int column = 0; column < kColumnCount; ++column) {
-        QTableWidgetItem* item = makeCell(qtText(headings[column]));
-        item->setFont(bold);
-        item->setBackground(kHeadingBackground);
-        item->setTextAlignment(Qt::AlignCenter);
-        m_grid->setItem(0, column, item);
-    }
 }
 
 void CategoryWindow::fillCategoryTree() {
@@ -229,17 +208,7 @@ void CategoryWindow::onCategorySelected(QTreeWidgetItem* item) {
 
 void CategoryWindow::fillQuestionGrid() {
     resetQuestionGrid();
-    const std::vector<QuestionRow> rows =
-        listQuestions(m_store, m_state.bankName, categoryIndexOf(selectedCategory()));
-    m_grid->setRowCount(static_cast<int>(rows.size()) + 1);
-    int r = 0;
-    for (const QuestionRow& row : rows) {
-        ++r;
-        const std::string* cells[kColumnCount] = {&row.category, &row.serial, &row.type, &row.text,
-                                                  &row.correctAnswer};
-        for (int column = 0; column < kColumnCount; ++column)
-            m_grid->setItem(r, column, makeCell(qtText(*cells[column])));
-    }
+    m_rows->show(m_state.bankName, categoryIndexOf(selectedCategory()));
 }
 
 bool CategoryWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -254,12 +223,14 @@ bool CategoryWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CategoryWindow::openRecordEditor() {
-    openRecordEditorAt(m_grid->currentRow());
+    const QModelIndex current = m_grid->currentIndex();
+    openRecordEditorAt(current.isValid() ? current.row() : kNoRow);
 }
 
 void CategoryWindow::openRecordEditorAt(int row) {
-    const QTableWidgetItem* serial = row >= 0 ? m_grid->item(row, kSerialColumn) : nullptr;
-    m_state.startRecord = startRecordFor(serial ? stdText(serial->text()) : std::string());
+    const QModelIndex serial = row >= 0 ? m_rows->index(row, kSerialColumn) : QModelIndex();
+    m_state.startRecord =
+        startRecordFor(serial.isValid() ? stdText(serial.data().toString()) : std::string());
     {
         RecordEditorWindow editor(m_state, m_store, m_platform, this);
         if (editor.start())
@@ -268,9 +239,10 @@ void CategoryWindow::openRecordEditorAt(int row) {
     fillQuestionGrid();
     // Back on the row the user came from, so that the next double-click
     // carries on where the last one left off.
-    if (row > 0 && row < m_grid->rowCount()) {
-        m_grid->setCurrentCell(row, kSerialColumn);
-        m_grid->scrollToItem(m_grid->item(row, kSerialColumn));
+    if (row > 0 && row < m_rows->rowCount()) {
+        const QModelIndex back = m_rows->index(row, kSerialColumn);
+        m_grid->setCurrentIndex(back);
+        m_grid->scrollTo(back);
     }
 }
 

@@ -13,12 +13,13 @@
 class QMenu;
 class QMenuBar;
 class QStatusBar;
-class QTableWidget;
+class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace bankedit {
 
+class QuestionGridModel;
 class SplitterBar;
 
 class CategoryWindow final : public QDialog {
@@ -84,7 +85,8 @@ private:
     QWidget* m_clientArea = nullptr;
     QTreeWidget* m_tree = nullptr;      // 树型框1
     SplitterBar* m_splitter = nullptr;  // 分隔条1
-    QTableWidget* m_grid = nullptr;     // 高级表格1
+    QTableView* m_grid = nullptr;       // 高级表格1
+    QuestionGridModel* m_rows = nullptr;
     QStatusBar* m_statusBar = nullptr;  // 状态条1
 };
 

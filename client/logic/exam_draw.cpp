@@ -12,6 +12,7 @@
 #include "client/logic/run_state.h"
 #include "client/logic/session_clock.h"
 #include "client/logic/texts.h"
+#include "client/logic/working_tables.h"
 #include "contract/expects.h"
 #include "platform/random.h"
 #include "store/tables.h"
@@ -117,14 +118,11 @@ DrawResult prepareWorkingCopy(store::RecordStore& store, const RunState& state) 
     return DrawResult::Ok;
 }
 
-DrawResult removeUnexaminedCategories(store::RecordStore& store, const RunState& state) {
-    const std::string working = store.currentTableName();
-    EXPECTS(working == tables::kWorkingCopy);
-    if (!store.openTable(tables::kExamScheme)) {
-        // The failed open changed nothing: the working copy is still current.
-        static_cast<void>(store.selectTable(working));
-        return DrawResult::SchemeFailed;
-    }
+namespace {
+
+// The categories the scheme excludes for the class: its records with exactly
+// that 准驾车型 and 题数 0. Expects 出题方案 current.
+std::optional<Condition> excludedCategories(store::RecordStore& store, const RunState& state) {
     const Condition excluding =
         Condition::fieldEquals(name(field::kSchemeClass), state.candidateClass) &&
         Condition::fieldEquals(name(field::kSchemeCount), 0);
@@ -134,60 +132,43 @@ DrawResult removeUnexaminedCategories(store::RecordStore& store, const RunState&
             Condition::fieldEquals(name(field::kCategory), store.readInt16(field::kSchemeCategory));
         excluded = excluded ? (*excluded || category) : category;
     }
-    store.closeTable(tables::kExamScheme);
-    if (!store.selectTable(working))
-        return DrawResult::WorkingCopyFailed;
-    if (excluded) {
-        store.markDeleted(excluded);
-        // A failed purge leaves the table whole: a practice with excluded
-        // questions in it must not start as if it were filtered.
-        if (!store.purge())
-            return DrawResult::WorkingCopyFailed;
-    }
-    store.goFirst();
-    return DrawResult::Ok;
-}
-
-namespace {
-
-// The working copy's records in `order` (record numbers), appended one by one
-// to a fresh jiaxiao_sj in one transaction, 编号 set by `serial(i)` for the
-// i-th appended record (1-based). Leaves jiaxiao_sj current.
-template <typename Serial>
-bool writeShuffled(store::RecordStore& store, const std::string& working,
-                   const std::vector<std::int64_t>& order, Serial serial) {
-    const std::vector<store::FieldDef> fields = store.fields();
-    if (!store.copyStructure(tables::kShuffled) || !store.openTable(tables::kShuffled))
-        return false;
-    store::Transaction transaction(store);
-    std::vector<store::Value> values;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (!store.selectTable(working) || !store.goTo(order[i]))
-            return false;
-        values.clear();
-        for (const auto& field : fields)
-            values.push_back(field.name == field::kSerial
-                                 ? store::Value(serial(static_cast<std::int64_t>(i) + 1))
-                                 : store.readField(field.name));
-        if (!store.selectTable(tables::kShuffled) || !store.appendRecord(values))
-            return false;
-    }
-    return transaction.commit();
+    return excluded;
 }
 
 }  // namespace
+
+DrawResult prepareExaminedWorkingCopy(store::RecordStore& store, const RunState& state) {
+    store.closeAllTables();
+    if (!store.openTable(state.bankFile))
+        return DrawResult::WorkingCopyFailed;
+    if (!store.openTable(tables::kExamScheme)) {
+        store.closeAllTables();
+        return DrawResult::SchemeFailed;
+    }
+    const std::optional<Condition> excluded = excludedCategories(store, state);
+    store.closeTable(tables::kExamScheme);
+    // The questions that stay are copied in one step: copying the whole bank
+    // and purging the excluded ones after would read it twice and write it
+    // more than once. A failed copy leaves no working copy that looks
+    // filtered but is not.
+    const bool copied = store.selectTable(state.bankFile) &&
+                        store.copyRecords(tables::kWorkingCopy,
+                                          excluded ? std::optional(!*excluded) : std::nullopt);
+    store.closeAllTables();
+    if (!copied || !store.openTable(tables::kWorkingCopy))
+        return DrawResult::WorkingCopyFailed;
+    return DrawResult::Ok;
+}
 
 DrawResult shuffleWorkingCopy(store::RecordStore& store, platform::Random& random) {
     const std::string working = store.currentTableName();
     EXPECTS(working == tables::kWorkingCopy);
     random.seedFromClock();
     const std::vector<std::int64_t> order = drawWithoutReplacement(store.recordCount(), random);
-    const bool written =
-        writeShuffled(store, working, order, [](std::int64_t position) { return position; });
+    const bool written = copyInOrder(store, tables::kShuffled, order, field::kSerial);
     store.closeTable(working);
     if (!written || !store.selectTable(tables::kShuffled))
         return DrawResult::ShuffledFailed;
-    store.goFirst();
     return DrawResult::Ok;
 }
 
@@ -210,27 +191,25 @@ DrawResult drawExamPaper(store::RecordStore& store, const RunState& state,
     // bank's pictures several times over) only to purge all but the paper.
     random.seedFromClock();
     const std::vector<std::int64_t> order = drawWithoutReplacement(store.recordCount(), random);
-    std::vector<store::Condition> inCategory;
-    for (const auto& [category, count] : wanted)
-        inCategory.push_back(Condition::fieldEquals(name(field::kCategory), category));
-    const std::vector<std::int64_t> available = store.countEach(inCategory);
+    // A question belongs to a category as every condition sees it: a number
+    // equal within the tolerance, not truncated. Its category is all the walk
+    // needs, so one pass reads them all and no record is read whole.
+    const std::vector<std::optional<double>> categories = readCategoryColumn(store);
     std::map<std::int16_t, std::int64_t> needed;
-    std::int64_t remaining = 0;
-    std::size_t index = 0;
     for (const auto& [category, count] : wanted) {
-        needed[category] = std::clamp<std::int64_t>(count, 0, available[index++]);
-        remaining += needed[category];
+        const auto available =
+            std::count_if(categories.begin(), categories.end(),
+                          [&](const auto& of) { return inCategory(of, category); });
+        needed[category] = std::clamp<std::int64_t>(count, 0, available);
     }
+    std::int64_t remaining = 0;
+    for (const auto& [category, count] : needed)
+        remaining += count;
     std::vector<std::int64_t> drawn;
     for (auto it = order.begin(); remaining > 0 && it != order.end(); ++it) {
-        // The order holds record numbers of this very table.
-        if (!store.goTo(*it))
-            return DrawResult::PaperFailed;
-        // A question belongs to a category as the counts above and every
-        // condition see it: equal within the tolerance, not truncated.
-        const double category = store.readNumber(field::kCategory);
+        const std::optional<double>& category = categories.at(static_cast<std::size_t>(*it - 1));
         const auto need = std::find_if(needed.begin(), needed.end(), [&](const auto& entry) {
-            return store::numbersEqual(category, entry.first);
+            return inCategory(category, entry.first);
         });
         if (need != needed.end() && need->second > 0) {
             --need->second;
@@ -242,8 +221,9 @@ DrawResult drawExamPaper(store::RecordStore& store, const RunState& state,
     // jiaxiao_sj ends as the marked part of the shuffle, in shuffled order;
     // the paper is sorted from it last, so a killed client never leaves a
     // paper that looks complete but is not.
-    bool made = writeShuffled(store, working, drawn, [](std::int64_t) { return kDrawnMark; }) &&
-                store.sortInto(tables::kExamPaper, field::kQuestionType);
+    const bool made =
+        copyInOrder(store, tables::kShuffled, drawn, {}, {{name(field::kSerial), kDrawnMark}}) &&
+        store.sortInto(tables::kExamPaper, field::kQuestionType);
     store.closeAllTables();
     if (!made || !store.openTable(tables::kExamPaper))
         return DrawResult::PaperFailed;

@@ -47,12 +47,15 @@ std::optional<std::string_view> drawMessage(DrawResult result);
 // a stale jiaxiao_tmp of an earlier start would otherwise be used silently.
 DrawResult prepareWorkingCopy(store::RecordStore& store, const RunState& state);
 
-// Expects jiaxiao_tmp current. Removes every question whose category the
-// scheme excludes for state.candidateClass: a 出题方案 record with exactly
-// that 准驾车型 and 题数 0 (within the number tolerance). Categories without
-// any scheme record for the class stay. Leaves jiaxiao_tmp current on its
-// first record and 出题方案 closed; on failure nothing is removed.
-DrawResult removeUnexaminedCategories(store::RecordStore& store, const RunState& state);
+// The working copy of the practice starts: closes all tables and writes
+// jiaxiao_tmp as the bank state.bankFile without every question whose
+// category the scheme excludes for state.candidateClass (a 出题方案 record
+// with exactly that 准驾车型 and 题数 0, within the number tolerance), in bank
+// order, in one copy. Categories without any scheme record for the class
+// stay. Leaves jiaxiao_tmp open and current on its first record, all else
+// closed. The bank or jiaxiao_tmp failing gives WorkingCopyFailed, 出题方案
+// SchemeFailed; a copy that cannot be written is a failure, as above.
+DrawResult prepareExaminedWorkingCopy(store::RecordStore& store, const RunState& state);
 
 // Expects the working copy (jiaxiao_tmp) current. Seeds `random` from the
 // clock (once per call, so two starts differ) and writes jiaxiao_sj: every

@@ -21,10 +21,7 @@ namespace {
 // the school wants it: the shuffled and targeted sets are copied from it.
 DrawResult filteredWorkingCopy(store::RecordStore& store, const RunState& state,
                                platform::Random& random) {
-    store.closeAllTables();
-    DrawResult result = prepareWorkingCopy(store, state);
-    if (result == DrawResult::Ok)
-        result = removeUnexaminedCategories(store, state);
+    DrawResult result = prepareExaminedWorkingCopy(store, state);
     if (result == DrawResult::Ok && !applyOptionOrder(store, state, random))
         result = DrawResult::WorkingCopyFailed;
     return result;
@@ -42,6 +39,19 @@ DrawResult begin(store::RecordStore& store, RunState& state, SessionMode session
     startPracticeClock(state);
     state.sessionQuestionCount = sessionCount(store.recordCount());
     return DrawResult::Ok;
+}
+
+// 答案 := "" in every record, writing only those that hold anything else: a
+// rewritten record is written whole, its picture too, and most questions
+// of a pass were never answered.
+bool clearAnswers(store::RecordStore& store) {
+    const std::string answer(field::kAnswer);
+    const Condition cleared = Condition::fieldEquals(answer, std::string());
+    for (store.goFirst(); store.findNext(!cleared); store.skip()) {
+        if (!store.writeFields({{answer, std::string()}}))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -101,9 +111,7 @@ DrawResult continueTargetedPractice(store::RecordStore& store, RunState& state) 
         // a pass must never start with old answers or without its purge.
         store::Transaction transaction(store);
         store.markDeleted(Condition::fieldEquals(std::string(field::kKnown), 1));
-        done = store.purge() &&
-               store.writeFields(true, {{std::string(field::kAnswer), std::string()}}) &&
-               transaction.commit();
+        done = store.purge() && clearAnswers(store) && transaction.commit();
     }
     if (!done) {
         store.closeAllTables();

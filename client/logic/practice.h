@@ -5,7 +5,7 @@
 // shown with drawMessage() (exam_draw.h) and ends the client.
 //
 // The practice set is always the candidate's bank without the categories
-// the scheme excludes for the class (removeUnexaminedCategories), with its
+// the scheme excludes for the class (prepareExaminedWorkingCopy), with its
 // choice options in a new order when 选项乱序 is on (option_order.h; a table
 // that cannot take them is a WorkingCopyFailed). 答案 and 程度 come from the
 // bank as they are; only targeted practice's later passes clear 答案. `random`

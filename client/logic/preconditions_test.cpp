@@ -28,10 +28,6 @@ void PrintTo(const GuardedRoutine& routine, std::ostream* out) {
 }
 
 const GuardedRoutine kRoutines[] = {
-    {"removeUnexaminedCategories", "exam_draw.cpp",
-     [](store::RecordStore& store, const RunState& state, platform::Random&) {
-         return removeUnexaminedCategories(store, state);
-     }},
     {"shuffleWorkingCopy", "exam_draw.cpp",
      [](store::RecordStore& store, const RunState&, platform::Random& random) {
          return shuffleWorkingCopy(store, random);

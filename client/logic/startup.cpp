@@ -5,6 +5,7 @@
 
 #include "client/logic/run_state.h"
 #include "client/logic/texts.h"
+#include "client/logic/working_tables.h"
 #include "store/tables.h"
 
 namespace client {
@@ -41,20 +42,16 @@ std::vector<std::int16_t> classSchemeCategories(store::RecordStore& store) {
     return categories;
 }
 
-bool appendAndNumber(store::RecordStore& store, const std::string& bankFile,
-                     const std::vector<std::int16_t>& categories) {
-    store::Transaction transaction(store);
-    for (std::int16_t category : categories) {
-        if (!store.appendFrom(bankFile,
-                              Condition::fieldEquals(std::string(field::kCategory), category)))
-            return false;
-    }
-    std::int64_t serial = 0;
-    for (store.goFirst(); !store.atEnd(); store.skip()) {
-        if (!store.writeFields({{std::string(field::kSerial), ++serial}}))
-            return false;
-    }
-    return transaction.commit();
+// The record numbers of the bank's questions of each category in turn,
+// each category's in bank order: what one append per category would give.
+std::vector<std::int64_t> inSchemeOrder(const std::vector<std::optional<double>>& bankCategories,
+                                        const std::vector<std::int16_t>& categories) {
+    std::vector<std::int64_t> numbers;
+    for (std::int16_t category : categories)
+        for (std::size_t i = 0; i < bankCategories.size(); ++i)
+            if (inCategory(bankCategories[i], category))
+                numbers.push_back(static_cast<std::int64_t>(i) + 1);
+    return numbers;
 }
 
 }  // namespace
@@ -70,14 +67,16 @@ StartupResult buildWorkingCopy(store::RecordStore& store, const RunState& state)
 
     if (!store.openTable(state.bankFile))
         return StartupResult::BankFailed;
-    if (!store.copyStructure(tables::kWorkingCopy) || !store.openTable(tables::kWorkingCopy))
-        return StartupResult::WorkingCopyFailed;
     if (!classSchemeWritten || !store.openTable(tables::kClassScheme))
         return StartupResult::ClassSchemeFailed;
     const std::vector<std::int16_t> categories = classSchemeCategories(store);
 
-    if (!store.selectTable(tables::kWorkingCopy) ||
-        !appendAndNumber(store, state.bankFile, categories))
+    // One pass over the bank's categories instead of one over the whole bank
+    // per scheme record; each question is then read once, and numbered as it
+    // is written.
+    if (!store.selectTable(state.bankFile) ||
+        !copyInOrder(store, tables::kWorkingCopy,
+                     inSchemeOrder(readCategoryColumn(store), categories), field::kSerial))
         return StartupResult::WorkingCopyFailed;
     return StartupResult::Ok;
 }

@@ -32,14 +32,15 @@ enum class StartupResult {
 // Builds ct and jiaxiao_tmp for state.candidateClass from state.bankFile.
 // ct holds the 出题方案 records whose 准驾车型 equals the class and whose 题数
 // is not 0. jiaxiao_tmp gets, for each ct record in order, every bank question
-// whose 类号 equals its 试题内容; a category listed twice is appended twice.
-// The appends and the numbering form one transaction: on a failure nothing of
-// them stays. All tables are closed on return, whatever the result.
+// whose 类号 equals its 试题内容, in bank order; a category listed twice comes
+// twice. 编号 numbers them 1..n. The bank's categories are read in one pass
+// and each question once; its questions are written in one transaction, so
+// on a failure none of them stays. All tables are closed on return, whatever
+// the result.
 //
 // Unlike a blind copy, a copy that cannot be written is a failure: a stale ct
 // or jiaxiao_tmp of an earlier run would otherwise be used silently. A failed
-// ct copy reports ClassSchemeFailed, a failed jiaxiao_tmp copy, append or
-// numbering WorkingCopyFailed.
+// ct copy reports ClassSchemeFailed, a failed jiaxiao_tmp WorkingCopyFailed.
 StartupResult buildWorkingCopy(store::RecordStore& store, const RunState& state);
 
 // The fixed message for a failure; nullopt for Ok.

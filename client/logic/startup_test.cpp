@@ -79,6 +79,23 @@ TEST_F(ClientStartup, rebuildingReplacesTheEarlierCopy) {
     EXPECT_EQ(textColumn(m_store, field::kText), (std::vector<std::string>{"q3", "q6"}));
 }
 
+// The categories are read once and matched here, not by a condition per
+// scheme row: they must match as a condition would, within the tolerance.
+TEST_F(ClientStartup, aQuestionBelongsToACategoryWithinTheNumberTolerance) {
+    ASSERT_TRUE(testsupport::makeScheme(m_store, {{2, kCars, 1}, {0, kCars, 1}}));
+    ASSERT_TRUE(m_store.openTable(tables::kCarBank));
+    const std::pair<std::int64_t, double> categories[] = {{1, 2.00000001}, {2, 1.9}, {3, 0}};
+    for (const auto& [number, category] : categories) {
+        ASSERT_TRUE(m_store.goTo(number));
+        ASSERT_TRUE(m_store.writeFields({{std::string(field::kCategory), category}}));
+    }
+    m_store.closeAllTables();
+
+    ASSERT_EQ(buildWorkingCopy(m_store, m_state), StartupResult::Ok);
+    ASSERT_TRUE(m_store.openTable(tables::kWorkingCopy));
+    EXPECT_EQ(textColumn(m_store, field::kText), (std::vector<std::string>{"q1", "q5", "q3"}));
+}
+
 TEST_F(ClientStartup, eachFailureNamesItsStepAndMessage) {
     struct Case {
         const char* name;

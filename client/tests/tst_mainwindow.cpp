@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -53,8 +53,8 @@ bool startSession(SignedIn& fixture, MainWindow& window, const std::vector<Quest
     return true;
 }
 
-QTableWidgetItem* cell(MainWindow& window, int row, int column) {
-    return control<QTableWidget>(window, "高级表格1")->item(row, column);
+std::optional<GridCellSeen> cell(MainWindow& window, int row, int column) {
+    return gridCell(window, row, column);
 }
 
 QString shown(MainWindow& window, const char* name) {
@@ -85,8 +85,8 @@ private slots:
              {"按钮1", "按钮2", "按钮3", "按钮4", "超级按钮1", "超级按钮2", "按钮8"})
             QVERIFY2(!control<QPushButton>(window, name)->isEnabled(), name);
         QVERIFY(!control<QSlider>(window, "滑块条1")->isEnabled());
-        QVERIFY(!control<QTableWidget>(window, "高级表格1")->isEnabled());
-        QCOMPARE(control<QTableWidget>(window, "高级表格1")->columnCount(), 25);
+        QVERIFY(!control<QTableView>(window, "高级表格1")->isEnabled());
+        QCOMPARE(control<QTableView>(window, "高级表格1")->model()->columnCount(), 25);
         QCOMPARE(shown(window, "标签3"), QStringLiteral("0"));
         QCOMPARE(shown(window, "标签5"), QStringLiteral("0"));
         QCOMPARE(shown(window, "标签8"), qtText(text::kIdleClock));
@@ -319,7 +319,8 @@ private slots:
         QCOMPARE(control<QPushButton>(window, "按钮1")->isVisible(), type != 0);
         QCOMPARE(control<QPushButton>(window, "按钮2")->text(),
                  qtText(type == 0 ? text::kMarkRight : text::kButtonB));
-        QTableWidgetItem* first = cell(window, 0, 0);
+        const std::optional<GridCellSeen> first = cell(window, 0, 0);
+        QVERIFY(first);
         QCOMPARE(first->text(), cellText);
         QCOMPARE(first->background().style() == Qt::NoBrush ? QColor(Qt::white)
                                                             : first->background().color(),
@@ -468,10 +469,10 @@ private slots:
         for (int i = 0; i < 26; ++i)
             questions[static_cast<std::size_t>(i)].text = "q" + std::to_string(i + 1);
         QVERIFY(startSession(fixture, window, questions, SessionMode::Sequential));
-        auto* grid = control<QTableWidget>(window, "高级表格1");
-        QCOMPARE(grid->rowCount(), 2);
+        auto* grid = control<QTableView>(window, "高级表格1");
+        QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(cell(window, 1, 0)->text(), QStringLiteral("26"));
-        QVERIFY(cell(window, 1, 1) == nullptr);
+        QVERIFY(!cell(window, 1, 1));
 
         window.onGridCellClicked(1, 0);
         QCOMPARE(shown(window, "编辑框3"), QStringLiteral("q26"));
@@ -479,8 +480,8 @@ private slots:
 
         control<QSlider>(window, "滑块条1")->setValue(5);
         QCOMPARE(shown(window, "编辑框3"), QStringLiteral("q5"));
-        QCOMPARE(grid->currentRow(), 0);
-        QCOMPARE(grid->currentColumn(), 4);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(grid->currentIndex().column(), 4);
 
         // A cell beyond the last question goes to the first.
         window.onGridCellClicked(1, 3);
@@ -505,7 +506,7 @@ private slots:
         QVERIFY(fixture.fake.sound.played().empty());
         QCOMPARE(fixture.store().readText(field::kAnswer), std::string());
         QCOMPARE(shown(window, "标签3"), QStringLiteral("0"));
-        QCOMPARE(control<QTableWidget>(window, "高级表格1")->rowCount(), 0);
+        QCOMPARE(control<QTableView>(window, "高级表格1")->model()->rowCount(), 0);
         QVERIFY(!control<QPushButton>(window, "按钮8")->isEnabled());
     }
 
@@ -589,7 +590,7 @@ private slots:
         window.resize(size);
         window.show();
         QVERIFY(startSession(fixture, window, std::vector<Question>(100), SessionMode::Sequential));
-        auto* grid = control<QTableWidget>(window, "高级表格1");
+        auto* grid = control<QTableView>(window, "高级表格1");
 
         QVERIFY(grid->columnWidth(0) * 25 <= grid->viewport()->width());
         QVERIFY(grid->rowHeight(0) * 4 <= grid->viewport()->height());

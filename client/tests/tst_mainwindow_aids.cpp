@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "client/logic/aid_keys.h"
@@ -71,7 +71,7 @@ QString soundPath(Candidate& candidate, std::string_view name) {
 }
 
 // The colour of the flag at the top right corner of the cell (row, column).
-bool flagShown(QTableWidget& grid, int row, int column) {
+bool flagShown(QTableView& grid, int row, int column) {
     const QRect cell = grid.visualRect(grid.model()->index(row, column));
     const QImage image = grid.viewport()->grab().toImage();
     const QColor corner = image.pixelColor(cell.right() - 2, cell.top() + 2);
@@ -175,7 +175,7 @@ private slots:
     void flagsMarkTheirCellsAndTheNextFlagKeyGoesRoundTheExam() {
         Candidate candidate({}, std::vector<Question>(5, Question{.text = "问题"}));
         QVERIFY(candidate.ready);
-        auto* grid = control<QTableWidget>(*candidate.window, "高级表格1");
+        auto* grid = control<QTableView>(*candidate.window, "高级表格1");
         auto* number = control<QLabel>(*candidate.window, "标签3");
 
         // Not in practice.
@@ -193,11 +193,11 @@ private slots:
         candidate.key(Qt::Key_F7);
         QVERIFY(flagShown(*grid, 0, 2));
         // Beside the answered mark: the cell keeps its colour and text.
-        QCOMPARE(grid->item(0, 2)->background().color(), QColor(255, 255, 0));
+        QCOMPARE(gridCell(*candidate.window, 0, 2)->background().color(), QColor(255, 255, 0));
 
         candidate.key(Qt::Key_F8);
         QCOMPARE(number->text(), QStringLiteral("1"));
-        QCOMPARE(grid->currentColumn(), 0);
+        QCOMPARE(grid->currentIndex().column(), 0);
         candidate.key(Qt::Key_F8);
         QCOMPARE(number->text(), QStringLiteral("3"));
         candidate.key(Qt::Key_F7);
@@ -239,7 +239,6 @@ private slots:
         control<QPushButton>(*candidate.window, "按钮4")->click();
         QCOMPARE(candidate.store().readText(field::kAnswer), std::string("D"));
         QCOMPARE(candidate.store().readText(field::kCorrectAnswer), std::string("D"));
-        auto* grid = control<QTableWidget>(*candidate.window, "高级表格1");
         auto* hint = control<QLabel>(*candidate.window, "标签11");
         if (exam) {
             QCOMPARE(candidate.state.examRecord.question(1)->optionOrder, std::string("CADB"));
@@ -256,7 +255,7 @@ private slots:
             QCOMPARE(candidate.fake.sound.played().back(), soundPath(candidate, text::kSoundRight));
             QCOMPARE(control<QLabel>(*candidate.window, "标签10")->text(), QStringLiteral("100%"));
         }
-        QCOMPARE(grid->item(0, 0)->background().color(), QColor(0, 0, 255));
+        QCOMPARE(gridCell(*candidate.window, 0, 0)->background().color(), QColor(0, 0, 255));
         QCOMPARE(hint->text(), qtText(hintText("D")));
         candidate.window->showCorrectAnswer();
         QCOMPARE(hint->text(), qtText(hintText("D")));

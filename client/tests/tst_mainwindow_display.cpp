@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStyleOptionViewItem>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "client/logic/display_sizes.h"
@@ -138,13 +138,12 @@ private slots:
         // The last question answered: its cell has the widest number, a mark and bold.
         fixture.find<QSlider>("滑块条1")->setValue(questions);
         fixture.window->answer(AnswerButton::D);
-        auto* grid = fixture.find<QTableWidget>("高级表格1");
+        auto* grid = fixture.find<QTableView>("高级表格1");
         const GridCell last = cellOf(questions);
-        QCOMPARE(grid->item(last.row, last.column)->text(),
+        QCOMPARE(grid->model()->index(last.row, last.column).data().toString(),
                  QString::number(questions) + qtText(text::kCellLabelGap) + "D");
 
         for (const GridCell cell : {GridCell{0, 0}, GridCell{0, 24}, cellOf(questions / 2), last}) {
-            const QTableWidgetItem* item = grid->item(cell.row, cell.column);
             const QModelIndex index = grid->model()->index(cell.row, cell.column);
             QStyleOptionViewItem option;
             option.initFrom(grid->viewport());
@@ -154,7 +153,7 @@ private slots:
             QVERIFY2(
                 needed.width() <= option.rect.width() && needed.height() <= option.rect.height(),
                 qPrintable(QStringLiteral("%1 needs %2 x %3 in %4 x %5")
-                               .arg(item->text())
+                               .arg(index.data().toString())
                                .arg(needed.width())
                                .arg(needed.height())
                                .arg(option.rect.width())

@@ -54,8 +54,8 @@ struct KeypadClient : ClientFixture {
 
     platform::Platform withRealBoxes() {
         const platform::Platform p = platform();
-        return {boxes,     p.inputBox, p.fileChooser, p.sound, p.hotkeys,
-                p.numLock, p.programs, p.directories, p.clock, p.random, p.speech};
+        return {boxes,      p.inputBox,    p.fileChooser, p.sound,  p.hotkeys, p.numLock,
+                p.programs, p.directories, p.clock,       p.random, p.speech};
     }
 
     void press(const std::vector<int>& keys) {

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -131,13 +131,15 @@ QString shown(QWidget& window, const char* name) {
     return control<QPlainTextEdit>(window, name)->toPlainText();
 }
 
-QTableWidgetItem* cell(QWidget& window, int row, int column) {
-    return control<QTableWidget>(window, "高级表格1")->item(row, column);
+std::optional<GridCellSeen> cell(QWidget& window, int row, int column) {
+    return gridCell(window, row, column);
 }
 
-QColor background(QTableWidgetItem* item) {
-    return item->background().style() == Qt::NoBrush ? QColor(Qt::white)
-                                                     : item->background().color();
+QColor background(const std::optional<GridCellSeen>& cell) {
+    if (!cell)
+        return {};
+    return cell->background().style() == Qt::NoBrush ? QColor(Qt::white)
+                                                     : cell->background().color();
 }
 
 bool toolbarShown(QWidget& window) {
@@ -262,7 +264,7 @@ private slots:
         QCOMPARE(fixture.state.sessionMode, SessionMode::Idle);
         QVERIFY(toolbarShown(window));
         QVERIFY(!clockRunning(window));
-        QCOMPARE(control<QTableWidget>(window, "高级表格1")->rowCount(), 0);
+        QCOMPARE(control<QTableView>(window, "高级表格1")->model()->rowCount(), 0);
         QVERIFY(!control<QPushButton>(window, "按钮8")->isEnabled());
     }
 
@@ -342,7 +344,7 @@ private slots:
         QVERIFY(!clockRunning(window));
         QVERIFY(!control<QPushButton>(window, "按钮8")->isEnabled());
         QCOMPARE(shown(window, "标签8"), qtText(text::kIdleClock));
-        QCOMPARE(control<QTableWidget>(window, "高级表格1")->rowCount(), 0);
+        QCOMPARE(control<QTableView>(window, "高级表格1")->model()->rowCount(), 0);
     }
 
     void reviewMarksEveryCell() {
@@ -391,9 +393,9 @@ private slots:
             QVERIFY(cell(window, 0, column)->font().bold());
         }
         QCOMPARE(fixture.shownTexts()[1], reportText(5, 2, 3, 1));
-        auto* grid = control<QTableWidget>(window, "高级表格1");
+        auto* grid = control<QTableView>(window, "高级表格1");
         QVERIFY(grid->isEnabled());
-        QCOMPARE(grid->currentColumn(), 0);
+        QCOMPARE(grid->currentIndex().column(), 0);
         QCOMPARE(control<QSlider>(window, "滑块条1")->value(), 1);
         QCOMPARE(shown(window, "编辑框3"), QStringLiteral("first"));
 
@@ -718,7 +720,7 @@ private slots:
         QCOMPARE(shown(window, "标签5"), QStringLiteral("4"));
         QCOMPARE(shown(window, "标签3"), QStringLiteral("1"));
         QCOMPARE(shown(window, "编辑框3"), QStringLiteral("q7"));
-        QCOMPARE(control<QTableWidget>(window, "高级表格1")->rowCount(), 1);
+        QCOMPARE(control<QTableView>(window, "高级表格1")->model()->rowCount(), 1);
         QCOMPARE(fixture.store().countWhere(
                      store::Condition::fieldEquals(std::string(field::kAnswer), std::string())),
                  4);

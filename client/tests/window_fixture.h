@@ -3,7 +3,12 @@
 // start-up, the run state, and the ends of the program counted.
 #pragma once
 
+#include <QBrush>
+#include <QFont>
+#include <QModelIndex>
+#include <QTableView>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,27 @@ using testsupport::control;
 using testsupport::ModalWatcher;
 using testsupport::Question;
 using testsupport::SysPara;
+
+// One cell of the answer grid 高级表格1 as the grid's model gives it.
+class GridCellSeen {
+public:
+    explicit GridCellSeen(QModelIndex index) : m_index(index) {}
+    QString text() const { return m_index.data().toString(); }
+    QBrush background() const { return qvariant_cast<QBrush>(m_index.data(Qt::BackgroundRole)); }
+    QFont font() const { return qvariant_cast<QFont>(m_index.data(Qt::FontRole)); }
+
+private:
+    QModelIndex m_index;
+};
+
+// The cell at (row, column) of the answer grid; nullopt where the grid holds
+// nothing: off the grid, or past the last question and never marked.
+inline std::optional<GridCellSeen> gridCell(QWidget& window, int row, int column) {
+    const QModelIndex index = control<QTableView>(window, "高级表格1")->model()->index(row, column);
+    if (!index.isValid() || !index.data().isValid())
+        return std::nullopt;
+    return GridCellSeen(index);
+}
 
 class ClientFixture : public testsupport::ProgramDir {
 public:

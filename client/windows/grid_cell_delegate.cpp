@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QTableWidget>
+#include <QTableView>
 #include <algorithm>
 
 #include "client/logic/presentation.h"
@@ -18,7 +18,7 @@ constexpr char kDigits[] = "0123456789";
 
 }  // namespace
 
-GridCellDelegate::GridCellDelegate(QTableWidget& grid)
+GridCellDelegate::GridCellDelegate(QTableView& grid)
     : QStyledItemDelegate(&grid), m_grid(grid), m_digits(cellDigits(0)) {}
 
 void GridCellDelegate::setCellSize(int columnWidth, int rowHeight) {

@@ -12,14 +12,14 @@
 
 #include "client/logic/display_sizes.h"
 
-class QTableWidget;
+class QTableView;
 
 namespace client {
 
 class GridCellDelegate final : public QStyledItemDelegate {
 public:
     // Draws the cells of `grid`, measuring its font.
-    explicit GridCellDelegate(QTableWidget& grid);
+    explicit GridCellDelegate(QTableView& grid);
 
     // The cells' size and the number of questions of the session: each lays
     // the texts out again.
@@ -43,7 +43,7 @@ private:
     CellTextSize measure(int pixelSize, int stretch) const;
     QFont cellFont(const QFont& itemFont) const;
 
-    QTableWidget& m_grid;
+    QTableView& m_grid;
     int m_columnWidth = 0;
     int m_rowHeight = 0;
     int m_digits = 0;

@@ -21,7 +21,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -40,6 +40,7 @@
 #include "client/logic/texts.h"
 #include "client/logic/window_layout.h"
 #include "client/windows/aid_key_bindings.h"
+#include "client/windows/answer_grid_model.h"
 #include "client/windows/candidate_sign_in_window.h"
 #include "client/windows/flag_mark.h"
 #include "client/windows/grid_cell_delegate.h"
@@ -92,9 +93,22 @@ bool needsLightText(CellColour colour) {
     return colour == CellColour::Red || colour == CellColour::Blue;
 }
 
-void paintCell(QTableWidgetItem& item, CellColour colour) {
-    item.setBackground(cellColour(colour));
-    item.setForeground(needsLightText(colour) ? QColor(Qt::white) : QColor(Qt::black));
+void paintCell(AnswerGridModel& cells, GridCell cell, CellColour colour,
+               const std::optional<QString>& text) {
+    cells.paint(cell.row, cell.column, cellColour(colour),
+                needsLightText(colour) ? QColor(Qt::white) : QColor(Qt::black), text);
+}
+
+// Setting a text edit's text lays the whole text out again even when it is
+// the same; answering shows the same question again.
+void showText(QPlainTextEdit& edit, const QString& text) {
+    if (edit.toPlainText() != text)
+        edit.setPlainText(text);
+}
+
+void showText(QLineEdit& line, const QString& text) {
+    if (line.text() != text)
+        line.setText(text);
 }
 
 void setPixelSize(QWidget& control, int pixels) {
@@ -247,8 +261,10 @@ void MainWindow::createQuestionBox(QWidget* mainArea) {
 
 void MainWindow::createGridArea() {
     m_gridBox = makeGroup(this, "分组框4", text::kAnswerGridBox, {4, 523, 608, 189});
-    m_grid = new QTableWidget(0, kGridColumns, m_gridBox);
+    m_grid = new QTableView(m_gridBox);
     m_grid->setObjectName(QStringLiteral("高级表格1"));
+    m_cells = new AnswerGridModel(kGridColumns, m_grid);
+    m_grid->setModel(m_cells);
     m_grid->setGeometry(4, 16, 600, 169);
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
@@ -346,7 +362,8 @@ void MainWindow::connectControls() {
     connect(m_previous, &QPushButton::clicked, this, &MainWindow::previousQuestion);
     connect(m_handIn, &QPushButton::clicked, this, &MainWindow::handIn);
     connect(m_start, &QPushButton::clicked, this, &MainWindow::startExam);
-    connect(m_grid, &QTableWidget::cellClicked, this, &MainWindow::onGridCellClicked);
+    connect(m_grid, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { onGridCellClicked(index.row(), index.column()); });
     connect(m_slider, &QSlider::valueChanged, this, &MainWindow::onSliderMoved);
     connect(m_titleClock, &QTimer::timeout, this, &MainWindow::onTitleClockTick);
     connect(m_sessionClock, &QTimer::timeout, this, &MainWindow::onSessionClockTick);
@@ -459,8 +476,7 @@ void MainWindow::showIdleControls() {
     m_rate->setText(qtText(text::kIdleRate));
     m_picture->setImage({});
     m_shownPicture.clear();
-    m_grid->clearContents();
-    m_grid->setRowCount(0);
+    m_cells->setQuestionCount(0);
 }
 
 void MainWindow::resetToIdle() {
@@ -491,17 +507,15 @@ void MainWindow::resetAnswerControls() {
 }
 
 void MainWindow::buildAnswerGrid() {
-    m_grid->clearContents();
-    m_grid->setRowCount(0);
     const std::int64_t count = m_store.recordCount();
-    m_grid->setRowCount(gridRowCount(count));
+    m_cells->setQuestionCount(count);
     m_cellDelegate->setQuestionCount(count);
-    for (int number = 1; number <= count; ++number) {
-        const GridCell cell = cellOf(number);
-        m_grid->setItem(cell.row, cell.column, new QTableWidgetItem(QString::number(number)));
-    }
     m_grid->setEnabled(true);
-    m_grid->setCurrentCell(0, 0);
+    setCurrentCell({0, 0});
+}
+
+void MainWindow::setCurrentCell(GridCell cell) {
+    m_grid->setCurrentIndex(m_cells->index(cell.row, cell.column));
 }
 
 // ---- Question on screen ----
@@ -552,26 +566,15 @@ void MainWindow::showQuestion() {
     m_spokenQuestion = spokenText(questionKind(question.type), question.text);
     m_questionNumber->setText(QString::number(question.recordNumber));
     applyTypeSetup(view.type);
-    m_questionText->setPlainText(qtText(view.questionText));
+    showText(*m_questionText, qtText(view.questionText));
     showPicture(question.picture);
 
-    const int row = std::max(0, m_grid->currentRow());
-    const int column = std::max(0, m_grid->currentColumn());
-    QTableWidgetItem* item = m_grid->item(row, column);
-    if (!item && row < m_grid->rowCount()) {
-        item = new QTableWidgetItem;
-        m_grid->setItem(row, column, item);
-    }
-    if (item) {
-        QFont font = item->font();
-        font.setBold(true);
-        item->setFont(font);
-        if (view.cell) {
-            paintCell(*item, view.cell->colour);
-            item->setText(qtText(view.cell->text));
-        }
-    }
-    m_answerLine->setText(qtText(view.answerLine));
+    const QModelIndex current = m_grid->currentIndex();
+    const GridCell cell{std::max(0, current.row()), std::max(0, current.column())};
+    m_cells->emphasise(cell.row, cell.column);
+    if (view.cell)
+        paintCell(*m_cells, cell, view.cell->colour, qtText(view.cell->text));
+    showText(*m_answerLine, qtText(view.answerLine));
     applyHint(view.hint);
     m_rate->setText(qtText(rateText(m_rateCache.counts(m_store))));
 }
@@ -600,7 +603,7 @@ void MainWindow::applyNavigation(const NavigationResult& result) {
     if (result.restartQuestionClock)
         m_questionClock->start(kTickMs);
     setSliderPosition(result.sliderPosition);
-    m_grid->setCurrentCell(result.cell.row, result.cell.column);
+    setCurrentCell(result.cell);
     if (result.showQuestion) {
         showQuestion();
         readShownQuestion();
@@ -618,8 +621,7 @@ void MainWindow::previousQuestion() {
 }
 
 void MainWindow::onGridCellClicked(int row, int column) {
-    const QTableWidgetItem* item = m_grid->item(row, column);
-    const std::string cellText = item ? stdText(item->text()) : std::string();
+    const std::string cellText = stdText(m_cells->text(row, column));
     if (const auto result = client::onGridCellClicked(m_store, m_state, cellText))
         applyNavigation(*result);
 }
@@ -776,21 +778,13 @@ void MainWindow::startReview() {
     m_toolbar->show();
     m_grid->setEnabled(true);
     for (const ReviewCell& review : prepareReview(m_state.examRecord)) {
-        QTableWidgetItem* item = m_grid->item(review.cell.row, review.cell.column);
-        if (!item) {
-            item = new QTableWidgetItem;
-            m_grid->setItem(review.cell.row, review.cell.column, item);
-        }
-        paintCell(*item, review.colour);
-        if (review.text)
-            item->setText(qtText(*review.text));
+        paintCell(*m_cells, review.cell, review.colour,
+                  review.text ? std::optional(qtText(*review.text)) : std::nullopt);
         // The whole paper is under review, not only the questions visited.
-        QFont font = item->font();
-        font.setBold(true);
-        item->setFont(font);
+        m_cells->emphasise(review.cell.row, review.cell.column);
     }
     m_store.goFirst();
-    m_grid->setCurrentCell(0, 0);
+    setCurrentCell({0, 0});
     setSliderPosition(1);
     showQuestion();
     readShownQuestion();
@@ -1042,9 +1036,9 @@ void MainWindow::layoutMainWindow() {
 
     m_grid->horizontalHeader()->setDefaultSectionSize(areas.gridColumnWidth);
     m_grid->verticalHeader()->setDefaultSectionSize(areas.gridRowHeight);
-    for (int column = 0; column < m_grid->columnCount(); ++column)
+    for (int column = 0; column < m_cells->columnCount(); ++column)
         m_grid->setColumnWidth(column, areas.gridColumnWidth);
-    for (int row = 0; row < m_grid->rowCount(); ++row)
+    for (int row = 0; row < m_cells->rowCount(); ++row)
         m_grid->setRowHeight(row, areas.gridRowHeight);
 }
 

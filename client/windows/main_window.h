@@ -29,13 +29,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QStatusBar;
-class QTableWidget;
+class QTableView;
 class QTimer;
 class QToolBar;
 
 namespace client {
 
 class AidKeyBindings;
+class AnswerGridModel;
 class GridCellDelegate;
 class PictureBox;
 class ReadingAloud;
@@ -72,6 +73,7 @@ public:
     // current and on its first record.
     void resetAnswerControls();
     void buildAnswerGrid();
+    void setCurrentCell(GridCell cell);
 
     void layoutMainWindow();
 
@@ -196,7 +198,8 @@ private:
     QPushButton* m_start = nullptr;         // 按钮7
 
     QGroupBox* m_gridBox = nullptr;  // 分组框4
-    QTableWidget* m_grid = nullptr;  // 高级表格1
+    QTableView* m_grid = nullptr;    // 高级表格1
+    AnswerGridModel* m_cells = nullptr;
     GridCellDelegate* m_cellDelegate = nullptr;
     QGroupBox* m_legendBox = nullptr;  // 分组框5
     QSlider* m_slider = nullptr;       // 滑块条1
