@@ -39,16 +39,32 @@ std::vector<std::string> workingCopyOf(const Snapshot& bank) {
     return texts;
 }
 
+// The pictures of that working copy, in its order.
+std::vector<store::Bytes> workingPicturesOf(const Snapshot& bank) {
+    constexpr std::size_t kPicture = 4;
+    constexpr std::size_t kCategory = 7;
+    std::vector<store::Bytes> pictures;
+    for (int category : kCategories)
+        for (const auto& record : bank)
+            if (static_cast<int>(record[kCategory].number()) == category)
+                pictures.push_back(record[kPicture].bytes());
+    return pictures;
+}
+
 struct InsertCase {
     const char* name;
     std::int32_t at;
     Edit (*edit)(store::RecordStore&);
+    // The bank keeps its pictures apart, so the candidate's copy reads them
+    // from the bank's file, hot journal or not.
+    bool picturesApart = false;
 };
 
 const InsertCase kInserts[] = {
     {"InsertMovingTheRecordsBehind", 7, insertEmptyRecord},
     {"InsertMovingTheRecordsInFront", 3, insertEmptyRecord},
     {"PasteMovingTheRecordsBehind", 8, pasteClipboard},
+    {"InsertInABankThatKeepsPicturesApart", 7, insertEmptyRecord, true},
 };
 
 class ReadOnlyClientTest : public ::testing::TestWithParam<InsertCase> {
@@ -56,6 +72,9 @@ protected:
     void SetUp() override {
         store::RecordStore store(m_school.path());
         ASSERT_TRUE(testsupport::makeBank(store, kBank, test::bankQuestions()));
+        if (GetParam().picturesApart) {
+            ASSERT_TRUE(bringBankUpToDate(store, kBank));
+        }
         std::vector<testsupport::SchemeRow> scheme;
         for (int category : kCategories)
             scheme.push_back({static_cast<double>(category), kClass, 5});
@@ -63,6 +82,7 @@ protected:
         ASSERT_TRUE(openBankAt(store, kBank, 4));
         ASSERT_TRUE(copyToClipboard(store, 2));
         m_before = workingCopyOf(test::snapshot(store));
+        m_pictures = workingPicturesOf(test::snapshot(store));
         store.closeAllTables();
         fs::copy_file(bankFile(), m_pristine.path() / "bank.db");
 
@@ -71,6 +91,7 @@ protected:
         // change; the records the insert moved to fresh ids must still each
         // be there once, in order.
         m_after = workingCopyOf(test::snapshot(store));
+        m_picturesAfter = workingPicturesOf(test::snapshot(store));
         store.closeAllTables();
 
         restore();
@@ -98,6 +119,8 @@ protected:
     TempDir m_pristine;
     std::vector<std::string> m_before;
     std::vector<std::string> m_after;
+    std::vector<store::Bytes> m_pictures;
+    std::vector<store::Bytes> m_picturesAfter;
     int m_points = 0;
 };
 
@@ -127,7 +150,14 @@ TEST_P(ReadOnlyClientTest, ACandidateStartsOnTheLastCommittedBankAfterAKillAtEve
             if (!store.openTable(tables::kWorkingCopy))
                 return 2;
             const auto found = test::texts(store);
-            return found == m_before || found == m_after ? 0 : 3;
+            if (found != m_before && found != m_after)
+                return 3;
+            // The copy's pictures are the bank's, read through the bank's
+            // file whatever state the kill left it in.
+            std::vector<store::Bytes> pictures;
+            for (const auto& row : store.readRows({std::string(tables::field::kPicture)}))
+                pictures.push_back(row.front().bytes());
+            return pictures == (found == m_before ? m_pictures : m_picturesAfter) ? 0 : 4;
         });
         EXPECT_EQ(code, 0);
     }

@@ -1,6 +1,7 @@
 #include "store/embedded/sqlite_picture_home.h"
 
 #include "store/record_store.h"
+#include "store/temporary_files.h"
 
 namespace store::detail {
 
@@ -19,8 +20,24 @@ bool SqlitePictureHome::openFile(const FileStamp& stamp) {
     if (!openDatabase(m_path, m_vfs, db).ok())
         return false;
     configureConnection(db.get(), RecordStore::busyTimeoutMs);
+    std::unique_ptr<PrivateDirectory> rolledBack;
+    if (!Statement(db.get(), "PRAGMA data_version").next()) {
+        if (sqlite3_extended_errcode(db.get()) != SQLITE_READONLY_ROLLBACK)
+            return false;
+        rolledBack = PrivateDirectory::make();
+        std::filesystem::path journal = m_path;
+        journal += std::string(kJournalSuffix);
+        DbHandle copy;
+        if (!rolledBack || !openRolledBackCopy(db.get(), m_env, journal, rolledBack->path(),
+                                               RecordStore::busyTimeoutMs, copy)
+                                .ok())
+            return false;
+        db = std::move(copy);
+        configureConnection(db.get(), RecordStore::busyTimeoutMs);
+    }
     m_pictures.reset();
     m_db = std::move(db);
+    m_rolledBack = std::move(rolledBack);
     m_stamp = stamp;
     m_pictures.emplace(m_db.get());
     return true;
@@ -32,7 +49,7 @@ bool SqlitePictureHome::ensureOpen() {
 
 bool SqlitePictureHome::reopenIfReplaced() {
     const FileStamp stamp = m_env.stat(m_path);
-    return !(m_db && stamp.sameFile(m_stamp)) && openFile(stamp);
+    return !(m_db && !m_rolledBack && stamp.sameFile(m_stamp)) && openFile(stamp);
 }
 
 std::optional<Bytes> SqlitePictureHome::find(const Bytes& reference) {

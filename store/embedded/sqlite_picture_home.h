@@ -4,6 +4,12 @@
 // Pictures are never changed in place, so the file it opened serves every
 // reference it holds; when a reference is missing and the bank's file has
 // been replaced since, it opens the new file and looks again.
+//
+// A reader that may not write the bank's file cannot read it while a writer
+// killed in the middle of a commit left a hot journal beside it; like a
+// table (sqlite_table.h), the home then reads a private copy rolled back to
+// the last commit, and tries the file itself again at the next reference it
+// misses.
 #pragma once
 
 #include <filesystem>
@@ -40,6 +46,9 @@ private:
     const char* m_vfs;
     std::filesystem::path m_path;
     FileStamp m_stamp;
+    // The rolled-back copy's directory while m_db is on it; declared before
+    // the connection, which must close first.
+    std::unique_ptr<PrivateDirectory> m_rolledBack;
     DbHandle m_db;
     std::optional<PictureTable> m_pictures;  // on m_db; goes before it
 };

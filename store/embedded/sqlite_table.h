@@ -113,6 +113,9 @@ public:
 
     // The key of a sealed table; null for a plain one.
     const std::shared_ptr<const detail::SealKey>& sealKey() const { return m_key; }
+    // Whether the table reads a private copy rolled back to its last commit
+    // (see above): its file, attached elsewhere, would be refused.
+    bool readsRolledBackCopy() const { return m_rolledBack != nullptr; }
     sqlite3* connection() const { return m_db.get(); }
     // Copies a plain table's file, as it stands, into the open, empty file
     // `destination`, holding a read lock so no writer is half-way through it.

@@ -66,7 +66,7 @@ std::optional<Attached> attachable(StoreContext& context, const TableContent& co
         return std::nullopt;
     Attached attached;
     attached.source = static_cast<SqliteTable*>(from);
-    if (attached.source->sealKey())
+    if (attached.source->sealKey() || attached.source->readsRolledBackCopy())
         return std::nullopt;
     const PictureKeeping& keeping = from->pictureKeeping();
     if (keeping.apart && !keeping.ownHome && !content.rows.pictureReferences) {
@@ -84,9 +84,12 @@ constexpr std::string_view kHomeSchema = "home";
 bool attach(sqlite3* db, const std::filesystem::path& file, std::string_view schema) {
     Statement statement(db, "ATTACH ? AS " + quoteIdentifier(schema));
     statement.bind(1, Value(file.string()));
-    // An ordered copy visits the records in any order: a cache that holds
-    // them all saves reading their pages again and again.
-    const std::string cache = "PRAGMA " + quoteIdentifier(schema) + ".cache_size=-65536";
+    // An ordered copy visits the records in any order, so their pages are
+    // read again and again; with the pictures kept apart they are few and
+    // the system's file cache holds them. The connection's own cache stays
+    // as small as the store's others: a larger one only raised the programs'
+    // peak memory at 100,000 questions, not their speed.
+    const std::string cache = "PRAGMA " + quoteIdentifier(schema) + ".cache_size=-8192";
     return statement.run() && exec(db, cache.c_str());
 }
 
