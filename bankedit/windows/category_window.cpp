@@ -1,5 +1,7 @@
 #include "bankedit/windows/category_window.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -253,7 +255,11 @@ void CategoryWindow::importQuestions() {
 }
 
 void CategoryWindow::exportQuestions() {
-    ExportWindow window(m_store, m_platform, m_state.bankName, qtText(m_state.workDir), this);
+    // An installed editor runs in a folder the account may not write: the
+    // file is then offered in the account's home.
+    const QString workDir = qtText(m_state.workDir);
+    const QString folder = QFileInfo(workDir).isWritable() ? workDir : QDir::homePath();
+    ExportWindow window(m_store, m_platform, m_state.bankName, folder, this);
     window.exec();
 }
 
