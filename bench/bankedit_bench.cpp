@@ -307,35 +307,17 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const bench::Command line = command();
-    bench::Parsed parsed = bench::parseCommandLine(line, argc, argv);
-    if (parsed.outcome != bench::Parsed::Outcome::Run)
-        return bench::finishWithoutRunning(line, parsed);
-    if (!bench::initializeBenchmarkLibrary(parsed))
-        return bench::kBadCommandLine;
+    if (const auto ended = bench::startRun(line, argc, argv))
+        return *ended;
     const bench::ScratchDir scratch(g_options.dir, kProgram);
     if (!scratch.valid())
         return bench::refuse(line, bench::flag(bench::kDirOption) + ": " + scratch.error());
 
-    std::vector<int> sizes = {g_options.small, g_options.large};
-    if (g_options.largest > 0)
-        sizes.push_back(g_options.largest);
-    bench::StepTable table(g_options.repetitions);
-    std::vector<std::unique_ptr<EditorBank>> banks;
-    for (int questions : sizes) {
-        banks.push_back(std::make_unique<EditorBank>(
-            scratch.path() / ("bank-" + std::to_string(questions)), questions));
-        std::string error;
-        if (!banks.back()->build(error)) {
-            std::fprintf(stderr, "%.*s: cannot build the bank of %d questions: %s\n",
-                         static_cast<int>(kProgram.size()), kProgram.data(), questions,
-                         error.c_str());
-            return 1;
-        }
-        table.add(questions, banks.back()->bankFile(), banks.back()->copyFile(),
-                  steps(*banks.back()));
-    }
-    table.run();
-    const bool held = table.print();
-    banks.clear();
-    return held ? 0 : 3;
+    const auto held = bench::runOnBanks<EditorBank>(
+        kProgram, scratch.path(),
+        bench::bankSizes(g_options.small, g_options.large, g_options.largest),
+        g_options.repetitions, [](EditorBank& bank) { return steps(bank); });
+    if (!held)
+        return 1;
+    return *held ? 0 : 3;
 }

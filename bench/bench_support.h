@@ -47,6 +47,19 @@ inline bool initializeBenchmarkLibrary(Parsed& parsed) {
     return !benchmark::ReportUnrecognizedArguments(argc, parsed.benchmarkArgv.data());
 }
 
+// The start every benchmark program makes: parses `line` and, when the
+// program is to run, readies the benchmark library with the --benchmark_*
+// flags. Nothing then; otherwise the exit status to end with at once (help
+// printed, a command line refused).
+inline std::optional<int> startRun(const Command& line, int argc, char** argv) {
+    Parsed parsed = parseCommandLine(line, argc, argv);
+    if (parsed.outcome != Parsed::Outcome::Run)
+        return finishWithoutRunning(line, parsed);
+    if (!initializeBenchmarkLibrary(parsed))
+        return kBadCommandLine;
+    return std::nullopt;
+}
+
 // Keeps the median of each benchmark's repetitions, in milliseconds, by
 // benchmark name.
 class MedianCollector : public benchmark::ConsoleReporter {

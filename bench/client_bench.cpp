@@ -115,11 +115,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const bench::Command line = command();
-    bench::Parsed parsed = bench::parseCommandLine(line, argc, argv);
-    if (parsed.outcome != bench::Parsed::Outcome::Run)
-        return bench::finishWithoutRunning(line, parsed);
-    if (!bench::initializeBenchmarkLibrary(parsed))
-        return bench::kBadCommandLine;
+    if (const auto ended = bench::startRun(line, argc, argv))
+        return *ended;
     benchmark::RegisterBenchmark("showAndAnswer", showAndAnswer)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(500)

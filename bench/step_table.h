@@ -10,11 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -85,5 +88,41 @@ private:
     std::map<std::string, double> m_peaks;
     MedianCollector m_collector;
 };
+
+// Builds a `Bank` of each of `sizes` questions in a folder of its own under
+// `dir` (Bank(folder, questions), build(error), bankFile(), copyFile()),
+// times the steps `stepsOf(bank)` gives beside copies of its file, prints
+// the table and removes the banks. Whether every target held; nothing when
+// a bank could not be built (said on stderr, naming `program`).
+template <typename Bank, typename StepsOf>
+std::optional<bool> runOnBanks(std::string_view program, const std::filesystem::path& dir,
+                               const std::vector<int>& sizes, int repetitions, StepsOf stepsOf) {
+    StepTable table(repetitions);
+    std::vector<std::unique_ptr<Bank>> banks;
+    for (int questions : sizes) {
+        banks.push_back(
+            std::make_unique<Bank>(dir / ("bank-" + std::to_string(questions)), questions));
+        std::string error;
+        if (!banks.back()->build(error)) {
+            std::fprintf(stderr, "%.*s: cannot build the bank of %d questions: %s\n",
+                         static_cast<int>(program.size()), program.data(), questions,
+                         error.c_str());
+            return std::nullopt;
+        }
+        table.add(questions, banks.back()->bankFile(), banks.back()->copyFile(),
+                  stepsOf(*banks.back()));
+    }
+    table.run();
+    return table.print();
+}
+
+// The sizes of the --small, --large and --largest options (0 leaves the
+// largest out).
+inline std::vector<int> bankSizes(int small, int large, int largest) {
+    std::vector<int> sizes = {small, large};
+    if (largest > 0)
+        sizes.push_back(largest);
+    return sizes;
+}
 
 }  // namespace bench
