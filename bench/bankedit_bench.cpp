@@ -39,8 +39,6 @@
 #include "platform/fake_platform.h"
 #include "store/record_store.h"
 #include "store/tables.h"
-#include "tools/programdata.h"
-#include "tools/synthbank.h"
 
 namespace {
 
@@ -109,21 +107,8 @@ public:
         : m_dir(std::move(dir)), m_questions(questions) {}
 
     bool build(std::string& error) {
-        const QString dir = QString::fromStdString(m_dir.string());
-        const auto made =
-            tools::makeProgramData(QString::fromStdString(g_options.data.string()), dir, true);
-        if (!made.ok) {
-            error = made.error.toStdString();
-            return false;
-        }
-        if (!tools::writeSyntheticBank({.directory = m_dir,
-                                        .name = kBank,
-                                        .count = m_questions,
-                                        .pictureShare = 0.4,
-                                        .pictureBytes = 30000,
-                                        .replace = true},
-                                       error) ||
-            !bench::toLayout(m_dir, kBank, g_options.layout, error))
+        if (!bench::buildProgramDir(m_dir, g_options.data, kBank, m_questions, g_options.layout,
+                                    error))
             return false;
         // The clipboard holds a question with a picture, as it mostly would.
         store::RecordStore store(m_dir);

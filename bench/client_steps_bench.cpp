@@ -31,8 +31,6 @@
 #include "platform/fake_platform.h"
 #include "store/record_store.h"
 #include "store/tables.h"
-#include "tools/programdata.h"
-#include "tools/synthbank.h"
 
 namespace {
 
@@ -80,21 +78,8 @@ public:
         : m_dir(std::move(dir)), m_questions(questions) {}
 
     bool build(std::string& error) {
-        const QString dir = QString::fromStdString(m_dir.string());
-        const auto made =
-            tools::makeProgramData(QString::fromStdString(g_options.data.string()), dir, true);
-        if (!made.ok) {
-            error = made.error.toStdString();
-            return false;
-        }
-        return tools::writeSyntheticBank({.directory = m_dir,
-                                          .name = std::string(tables::kCarBank),
-                                          .count = m_questions,
-                                          .pictureShare = 0.4,
-                                          .pictureBytes = 30000,
-                                          .replace = true},
-                                         error) &&
-               bench::toLayout(m_dir, tables::kCarBank, g_options.layout, error);
+        return bench::buildProgramDir(m_dir, g_options.data, tables::kCarBank, m_questions,
+                                      g_options.layout, error);
     }
 
     std::filesystem::path bankFile() const {
