@@ -229,6 +229,11 @@ private:
     std::optional<std::int64_t> makeRoom(WriteScope& write, std::int64_t after, std::int64_t count,
                                          Moves& moves);
     void followMoves(const std::vector<std::int64_t>& before, const Moves& moves);
+    // Ends a write that may have moved records to fresh ids (`before` the
+    // ids before it): the table's stamp moves whatever the outcome; once the
+    // write is whole, the position follows the record it was on.
+    Status endMovingWrite(WriteScope& write, const std::vector<std::int64_t>& before,
+                          const Moves& moves);
 
     detail::StoreContext& m_context;
     std::string m_name;

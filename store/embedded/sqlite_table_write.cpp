@@ -346,6 +346,17 @@ std::optional<std::int64_t> SqliteTable::makeRoom(WriteScope& write, std::int64_
 
 // The position keeps its record under its new id; a removed record hands it
 // to the nearest record that followed it, as purge() does.
+Status SqliteTable::endMovingWrite(WriteScope& write, const std::vector<std::int64_t>& before,
+                                   const Moves& moves) {
+    m_nextId.reset();
+    m_version = m_context.nextStamp();
+    if (Status outcome = write.end(); !outcome.ok())
+        return outcome;
+    loadRowids();
+    followMoves(before, moves);
+    return {};
+}
+
 void SqliteTable::followMoves(const std::vector<std::int64_t>& before, const Moves& moves) {
     m_marks.clear();
     forgetRow();
@@ -384,13 +395,7 @@ Status SqliteTable::insertRecord(std::int64_t after, const std::vector<Value>& v
         }
         insert.reset();
     }
-    m_nextId.reset();
-    m_version = m_context.nextStamp();
-    if (Status outcome = write.end(); !outcome.ok())
-        return outcome;
-    loadRowids();
-    followMoves(before, moves);
-    return {};
+    return endMovingWrite(write, before, moves);
 }
 
 Status SqliteTable::insertFrom(std::int64_t after, Table& source,
@@ -430,13 +435,7 @@ Status SqliteTable::insertFrom(std::int64_t after, Table& source,
             write.fail(std::move(copied));
         insert.reset();
     }
-    m_nextId.reset();
-    m_version = m_context.nextStamp();
-    if (Status outcome = write.end(); !outcome.ok())
-        return outcome;
-    loadRowids();
-    followMoves(before, moves);
-    return {};
+    return endMovingWrite(write, before, moves);
 }
 
 Status SqliteTable::removeWhere(const Condition& remove, const std::optional<Condition>& moveBack) {
@@ -511,13 +510,7 @@ Status SqliteTable::removeWhere(const Condition& remove, const std::optional<Con
             }
         }
     }
-    m_nextId.reset();
-    m_version = m_context.nextStamp();
-    if (Status outcome = write.end(); !outcome.ok())
-        return outcome;
-    loadRowids();
-    followMoves(before, moves);
-    return {};
+    return endMovingWrite(write, before, moves);
 }
 
 Status SqliteTable::numberRecords(std::string_view field) {
