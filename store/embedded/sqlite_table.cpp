@@ -424,21 +424,8 @@ Status SqliteTable::endWrite(bool owns, Status outcome) {
         outcome = m_context.env().reach(points::kCommit);
     if (outcome.ok() && !detail::exec(m_db.get(), "COMMIT"))
         outcome = detail::sqliteStatus(m_db.get(), path().string());
-    if (outcome.ok()) {
-        if (!m_key) {
-            noteOwnCommit();
-            noteCommitted();
-            return {};
-        }
-        outcome = flushSealed();
-        if (outcome.ok()) {
-            dropKeptImage();
-            noteCommitted();
-            return {};
-        }
-        restoreKeptImage();
-        return outcome;
-    }
+    if (outcome.ok())
+        return afterCommit();
     if (sqlite3_get_autocommit(m_db.get()) == 0)
         detail::exec(m_db.get(), "ROLLBACK");
     dropKeptImage();
@@ -516,12 +503,16 @@ Status SqliteTable::commitTransaction() {
         loadRowids();
         return outcome;
     }
+    return afterCommit();
+}
+
+Status SqliteTable::afterCommit() {
     if (!m_key) {
         noteOwnCommit();
         noteCommitted();
         return {};
     }
-    outcome = flushSealed();
+    Status outcome = flushSealed();
     if (outcome.ok()) {
         dropKeptImage();
         noteCommitted();

@@ -165,6 +165,10 @@ private:
     void dropKeptImage();
     void restoreKeptImage();
     Status flushSealed();
+    // After SQLite committed a write or a transaction: a sealed table's file
+    // takes the new image (or memory goes back to the file's, and the
+    // failure is returned); a plain one notes its own commit.
+    Status afterCommit();
     // Tells the Env a write is durable (points::kCommitted).
     void noteCommitted();
 
